@@ -1,0 +1,211 @@
+#include "engine/group.hpp"
+
+#include <algorithm>
+
+namespace engine {
+
+bool Group::addBasic(const std::shared_ptr<Basic>& member) {
+    if (!member) return false;
+    if (contains(member.get())) return true;
+    for (auto& slot : members)
+        if (!slot) {
+            slot = member;
+            return true;
+        }
+    if (maxSize > 0 && length() >= maxSize) return false;
+    members.push_back(member);
+    return true;
+}
+
+void Group::remove(const Basic* member, bool splice) {
+    for (size_t i = 0; i < members.size(); ++i)
+        if (members[i].get() == member) {
+            if (splice)
+                members.erase(members.begin() + static_cast<std::ptrdiff_t>(i));
+            else
+                members[i].reset();
+            return;
+        }
+}
+
+bool Group::contains(const Basic* member) const {
+    for (auto& m : members)
+        if (m.get() == member) return true;
+    return false;
+}
+
+std::shared_ptr<Basic> Group::getFirstAvailable() const {
+    for (auto& m : members)
+        if (m && !m->exists) return m;
+    return nullptr;
+}
+std::shared_ptr<Basic> Group::getFirstExisting() const {
+    for (auto& m : members)
+        if (m && m->exists) return m;
+    return nullptr;
+}
+std::shared_ptr<Basic> Group::getFirstAlive() const {
+    for (auto& m : members)
+        if (m && m->exists && m->alive) return m;
+    return nullptr;
+}
+std::shared_ptr<Basic> Group::getFirstDead() const {
+    for (auto& m : members)
+        if (m && !m->alive) return m;
+    return nullptr;
+}
+
+int Group::countLiving() const {
+    int count = -1;
+    for (auto& m : members) {
+        if (!m) continue;
+        if (count < 0) count = 0;
+        if (m->exists && m->alive) ++count;
+    }
+    return count;
+}
+
+int Group::countDead() const {
+    int count = -1;
+    for (auto& m : members) {
+        if (!m) continue;
+        if (count < 0) count = 0;
+        if (!m->alive) ++count;
+    }
+    return count;
+}
+
+void Group::forEach(const std::function<void(Basic&)>& fn, bool recurse) {
+    for (size_t i = 0; i < members.size(); ++i) {
+        auto m = members[i];
+        if (!m) continue;
+        if (recurse)
+            if (auto g = std::dynamic_pointer_cast<Group>(m)) g->forEach(fn, true);
+        fn(*m);
+    }
+}
+
+void Group::forEachAlive(const std::function<void(Basic&)>& fn, bool recurse) {
+    for (size_t i = 0; i < members.size(); ++i) {
+        auto m = members[i];
+        if (!m || !m->exists || !m->alive) continue;
+        if (recurse)
+            if (auto g = std::dynamic_pointer_cast<Group>(m)) g->forEachAlive(fn, true);
+        fn(*m);
+    }
+}
+
+void Group::forEachExists(const std::function<void(Basic&)>& fn, bool recurse) {
+    for (size_t i = 0; i < members.size(); ++i) {
+        auto m = members[i];
+        if (!m || !m->exists) continue;
+        if (recurse)
+            if (auto g = std::dynamic_pointer_cast<Group>(m)) g->forEachExists(fn, true);
+        fn(*m);
+    }
+}
+
+void Group::sortByY(bool ascending) {
+    auto key = [](const std::shared_ptr<Basic>& b) {
+        auto* o = dynamic_cast<Object*>(b.get());
+        return o ? o->y : 0.0;
+    };
+    std::stable_sort(members.begin(), members.end(),
+                     [&](const std::shared_ptr<Basic>& a, const std::shared_ptr<Basic>& b) {
+                         return ascending ? key(a) < key(b) : key(a) > key(b);
+                     });
+}
+
+void Group::update(double elapsed) {
+    // By index over the live length: members appended meanwhile are visited.
+    for (size_t i = 0; i < members.size(); ++i) {
+        std::shared_ptr<Basic> m = members[i];
+        if (m && m->exists && m->active) m->update(elapsed);
+    }
+}
+
+void Group::draw(Renderer& renderer, const Camera& camera) {
+    for (size_t i = 0; i < members.size(); ++i) {
+        std::shared_ptr<Basic> m = members[i];
+        if (m && m->exists && m->visible) m->draw(renderer, camera);
+    }
+}
+
+void Group::kill() {
+    for (size_t i = 0; i < members.size(); ++i) {
+        std::shared_ptr<Basic> m = members[i];
+        if (m && m->exists) m->kill();
+    }
+    Basic::kill();
+}
+
+void Group::onDestroy() {
+    auto old = std::move(members);
+    members.clear();
+    for (auto& m : old)
+        if (m) m->destroy();
+}
+
+SpriteGroup::SpriteGroup(double nx, double ny, int maxSize) : Sprite(nx, ny), group(maxSize) {}
+
+std::shared_ptr<Sprite> SpriteGroup::add(std::shared_ptr<Sprite> member) {
+    if (!member || group.contains(member.get())) return member;
+    member->setPosition(member->x + x, member->y + y);
+    member->setAlpha(member->alpha() * alpha_);
+    group.addBasic(member);
+    return member;
+}
+
+void SpriteGroup::setX(double v) {
+    const double d = v - x;
+    x = v;
+    if (d == 0) return;
+    for (size_t i = 0; i < group.members.size(); ++i)
+        if (auto s = std::dynamic_pointer_cast<Object>(group.members[i])) s->setX(s->x + d);
+}
+
+void SpriteGroup::setY(double v) {
+    const double d = v - y;
+    y = v;
+    if (d == 0) return;
+    for (size_t i = 0; i < group.members.size(); ++i)
+        if (auto s = std::dynamic_pointer_cast<Object>(group.members[i])) s->setY(s->y + d);
+}
+
+void SpriteGroup::setAlpha(double a) {
+    Sprite::setAlpha(a);
+    for (size_t i = 0; i < group.members.size(); ++i)
+        if (auto s = std::dynamic_pointer_cast<Sprite>(group.members[i])) s->setAlpha(alpha_);
+}
+
+void SpriteGroup::update(double elapsed) {
+    group.update(elapsed);
+    // The group's own motion moves its members through their setters.
+    const double ox = x, oy = y;
+    Object::update(elapsed);
+    const double nx = x, ny = y;
+    x = ox;
+    y = oy;
+    setPosition(nx, ny);
+}
+
+void SpriteGroup::draw(Renderer& renderer, const Camera& camera) { group.draw(renderer, camera); }
+
+void SpriteGroup::kill() {
+    group.kill();
+    Sprite::kill();
+}
+
+void SpriteGroup::revive() {
+    Sprite::revive();
+    group.revive();
+    for (size_t i = 0; i < group.members.size(); ++i)
+        if (group.members[i]) group.members[i]->revive();
+}
+
+void SpriteGroup::onDestroy() {
+    group.destroy();
+    Sprite::onDestroy();
+}
+
+}  // namespace engine

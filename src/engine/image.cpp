@@ -1,0 +1,139 @@
+#include "engine/image.hpp"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <stb/stb_image_write.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <stdexcept>
+
+namespace engine {
+
+namespace {
+std::atomic<std::uint64_t> g_nextImageId{1};
+}
+
+Image::Image(int width, int height, Color fill)
+    : w_(std::max(0, width)), h_(std::max(0, height)), px_(static_cast<size_t>(w_) * h_, fill),
+      id_(g_nextImageId++) {}
+
+void Image::fill(Color c) {
+    std::fill(px_.begin(), px_.end(), c);
+    touch();
+}
+
+void Image::fillRect(int x, int y, int w, int h, Color c) {
+    int x0 = std::max(0, x), y0 = std::max(0, y);
+    int x1 = std::min(w_, x + w), y1 = std::min(h_, y + h);
+    for (int yy = y0; yy < y1; ++yy)
+        for (int xx = x0; xx < x1; ++xx) px_[static_cast<size_t>(yy) * w_ + xx] = c;
+    touch();
+}
+
+void Image::copyFrom(const Image& src, int sx, int sy, int w, int h, int dx, int dy) {
+    for (int j = 0; j < h; ++j) {
+        int syy = sy + j, dyy = dy + j;
+        if (syy < 0 || syy >= src.h_ || dyy < 0 || dyy >= h_) continue;
+        for (int i = 0; i < w; ++i) {
+            int sxx = sx + i, dxx = dx + i;
+            if (sxx < 0 || sxx >= src.w_ || dxx < 0 || dxx >= w_) continue;
+            px_[static_cast<size_t>(dyy) * w_ + dxx] = src.px_[static_cast<size_t>(syy) * src.w_ + sxx];
+        }
+    }
+    touch();
+}
+
+void Image::blendFrom(const Image& src, int sx, int sy, int w, int h, int dx, int dy, double alpha, bool flipX,
+                      bool flipY) {
+    if (alpha <= 0) return;
+    if (alpha > 1) alpha = 1;
+    for (int j = 0; j < h; ++j) {
+        int syy = sy + (flipY ? h - 1 - j : j), dyy = dy + j;
+        if (syy < 0 || syy >= src.h_ || dyy < 0 || dyy >= h_) continue;
+        for (int i = 0; i < w; ++i) {
+            int sxx = sx + (flipX ? w - 1 - i : i), dxx = dx + i;
+            if (sxx < 0 || sxx >= src.w_ || dxx < 0 || dxx >= w_) continue;
+            Color s = src.px_[static_cast<size_t>(syy) * src.w_ + sxx];
+            double sa = alphaOf(s) / 255.0 * alpha;
+            if (sa <= 0) continue;
+            Color& d = px_[static_cast<size_t>(dyy) * w_ + dxx];
+            double da = alphaOf(d) / 255.0;
+            double oa = sa + da * (1 - sa);
+            auto mix = [&](unsigned sc, unsigned dc) {
+                double v = (sc * sa + dc * da * (1 - sa)) / oa;
+                return static_cast<unsigned>(v + 0.5);
+            };
+            d = argb(static_cast<unsigned>(oa * 255 + 0.5), mix(redOf(s), redOf(d)), mix(greenOf(s), greenOf(d)),
+                     mix(blueOf(s), blueOf(d)));
+        }
+    }
+    touch();
+}
+
+std::shared_ptr<Image> Image::clone() const {
+    auto img = std::make_shared<Image>(w_, h_);
+    img->px_ = px_;
+    return img;
+}
+
+std::shared_ptr<Image> Image::sub(int x, int y, int w, int h) const {
+    auto img = std::make_shared<Image>(w, h);
+    img->copyFrom(*this, x, y, w, h, 0, 0);
+    return img;
+}
+
+std::shared_ptr<Image> decodeImage(const std::vector<std::uint8_t>& bytes, const std::string& name) {
+    if (bytes.empty()) throw std::runtime_error("Image \"" + name + "\" is empty");
+    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+    if (!rw) throw std::runtime_error("Image \"" + name + "\": " + SDL_GetError());
+    SDL_Surface* loaded = IMG_Load_RW(rw, 1);
+    if (!loaded) throw std::runtime_error("Image \"" + name + "\" could not be decoded: " + IMG_GetError());
+    SDL_Surface* conv = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_FreeSurface(loaded);
+    if (!conv) throw std::runtime_error("Image \"" + name + "\" could not be converted: " + SDL_GetError());
+    auto img = std::make_shared<Image>(conv->w, conv->h);
+    SDL_LockSurface(conv);
+    for (int y = 0; y < conv->h; ++y) {
+        const auto* row = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(conv->pixels) +
+                                                                 static_cast<size_t>(y) * conv->pitch);
+        std::copy(row, row + conv->w, img->pixels().begin() + static_cast<std::ptrdiff_t>(y) * conv->w);
+    }
+    SDL_UnlockSurface(conv);
+    SDL_FreeSurface(conv);
+    return img;
+}
+
+std::vector<std::uint8_t> encodePng(const Image& image) {
+    std::vector<std::uint8_t> rgba(static_cast<size_t>(image.width()) * image.height() * 4);
+    size_t k = 0;
+    for (Color c : image.pixels()) {
+        rgba[k++] = redOf(c);
+        rgba[k++] = greenOf(c);
+        rgba[k++] = blueOf(c);
+        rgba[k++] = alphaOf(c);
+    }
+    std::vector<std::uint8_t> out;
+    auto writer = [](void* ctx, void* data, int size) {
+        auto* v = static_cast<std::vector<std::uint8_t>*>(ctx);
+        auto* p = static_cast<std::uint8_t*>(data);
+        v->insert(v->end(), p, p + size);
+    };
+    if (image.width() == 0 || image.height() == 0) return out;
+    if (!stbi_write_png_to_func(writer, &out, image.width(), image.height(), 4, rgba.data(), image.width() * 4))
+        out.clear();
+    return out;
+}
+
+bool writePngFile(const Image& image, const std::string& path) {
+    auto bytes = encodePng(image);
+    if (bytes.empty()) return false;
+    FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) return false;
+    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    ok = (std::fclose(f) == 0) && ok;
+    return ok;
+}
+
+}  // namespace engine

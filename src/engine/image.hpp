@@ -1,0 +1,64 @@
+// CPU images: pixels kept in memory as 0xAARRGGBB, uploaded to textures by
+// the renderer when they change.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core.hpp"
+
+namespace engine {
+
+class Image {
+public:
+    Image(int width, int height, Color fill = colors::TRANSPARENT);
+
+    int width() const { return w_; }
+    int height() const { return h_; }
+    // Unique for the life of the process; the renderer caches textures by it.
+    std::uint64_t id() const { return id_; }
+    // Grows every time the pixels change (call touch() after writing).
+    std::uint32_t version() const { return version_; }
+    void touch() { ++version_; }
+
+    Color get(int x, int y) const {
+        if (x < 0 || y < 0 || x >= w_ || y >= h_) return 0;
+        return px_[static_cast<size_t>(y) * w_ + x];
+    }
+    void set(int x, int y, Color c) {
+        if (x < 0 || y < 0 || x >= w_ || y >= h_) return;
+        px_[static_cast<size_t>(y) * w_ + x] = c;
+    }
+    const std::vector<Color>& pixels() const { return px_; }
+    std::vector<Color>& pixels() { return px_; }
+
+    void fill(Color c);
+    void fillRect(int x, int y, int w, int h, Color c);
+    // Copies a rectangle of src to (dx, dy) replacing pixels (no blending).
+    void copyFrom(const Image& src, int sx, int sy, int w, int h, int dx, int dy);
+    // Draws a rectangle of src at (dx, dy) with alpha blending and an extra
+    // alpha multiplier; optionally mirrored.
+    void blendFrom(const Image& src, int sx, int sy, int w, int h, int dx, int dy, double alpha = 1.0,
+                   bool flipX = false, bool flipY = false);
+    std::shared_ptr<Image> clone() const;
+    std::shared_ptr<Image> sub(int x, int y, int w, int h) const;
+
+    bool equalPixels(const Image& o) const { return w_ == o.w_ && h_ == o.h_ && px_ == o.px_; }
+
+private:
+    int w_, h_;
+    std::vector<Color> px_;
+    std::uint64_t id_;
+    std::uint32_t version_ = 0;
+};
+
+// Decodes a PNG or JPEG held in memory. Throws std::runtime_error with a
+// clear message when the bytes are not a decodable image.
+std::shared_ptr<Image> decodeImage(const std::vector<std::uint8_t>& bytes, const std::string& name);
+// Encodes as PNG (straight alpha). Empty on failure.
+std::vector<std::uint8_t> encodePng(const Image& image);
+bool writePngFile(const Image& image, const std::string& path);
+
+}  // namespace engine

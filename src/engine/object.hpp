@@ -1,0 +1,67 @@
+// A positioned body with a hit box, motion and collision flags.
+#pragma once
+
+#include "engine/basic.hpp"
+#include "engine/core.hpp"
+
+namespace engine {
+
+class Object : public Basic {
+public:
+    Object(double x = 0, double y = 0, double width = 0, double height = 0);
+
+    // Position is the top-left of the hit box.
+    double x = 0, y = 0;
+    double width = 0, height = 0;
+    Point last;  // position at the start of the last update
+
+    Point velocity, acceleration, drag;
+    Point maxVelocity{10000, 10000};
+    double angle = 0, angularVelocity = 0, angularAcceleration = 0, angularDrag = 0;
+    double maxAngular = 10000;
+    bool moves = true;
+    bool immovable = false;
+    double elasticity = 0;
+    double mass = 1;
+    int allowCollisions = side::ANY;
+    int touching = side::NONE;
+    int wasTouching = side::NONE;
+    double health = 1;
+    Point scrollFactor{1, 1};
+
+    // Overridable setters: a button moves its caption with itself through them.
+    virtual void setX(double v) { x = v; }
+    virtual void setY(double v) { y = v; }
+    void setPosition(double nx, double ny) {
+        setX(nx);
+        setY(ny);
+    }
+
+    void update(double elapsed) override;
+
+    // Revive, move to (x, y), reset last and velocity, clear touching flags.
+    virtual void reset(double nx, double ny);
+    // Health minus damage; kill at zero or less.
+    virtual void hurt(double damage);
+
+    bool isTouching(int dir) const { return (touching & dir) != 0; }
+    bool justTouched(int dir) const { return (touching & dir) != 0 && (wasTouching & dir) == 0; }
+
+    Rect hitbox() const { return {x, y, width, height}; }
+    Point getMidpoint() const { return {x + width / 2, y + height / 2}; }
+    // Strict overlap of the two hit boxes.
+    bool overlaps(const Object& other) const { return hitbox().overlaps(other.hitbox()); }
+
+    // Screen position (view pixels) of the hit box for this camera.
+    Point screenPosition(const Camera& camera) const;
+    // True when the hit box is at least partly inside the camera's view.
+    bool isOnScreen(const Camera& camera) const;
+
+    // The integration rule of one axis (velocity, acceleration, drag, max).
+    static double computeVelocity(double v, double a, double d, double m, double elapsed);
+
+protected:
+    void updateMotion(double elapsed);
+};
+
+}  // namespace engine

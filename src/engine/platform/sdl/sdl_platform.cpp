@@ -1,0 +1,218 @@
+#include "engine/platform/sdl/sdl_platform.hpp"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <stdexcept>
+
+#include "engine/keyboard.hpp"
+#include "engine/renderer.hpp"
+
+namespace engine {
+
+int keyCodeFromScancode(int sc) {
+    if (sc >= SDL_SCANCODE_A && sc <= SDL_SCANCODE_Z) return key::A + (sc - SDL_SCANCODE_A);
+    if (sc >= SDL_SCANCODE_1 && sc <= SDL_SCANCODE_9) return key::ONE + (sc - SDL_SCANCODE_1);
+    if (sc >= SDL_SCANCODE_F1 && sc <= SDL_SCANCODE_F12) return key::F1 + (sc - SDL_SCANCODE_F1);
+    if (sc >= SDL_SCANCODE_KP_1 && sc <= SDL_SCANCODE_KP_9) return key::NUMPADONE + (sc - SDL_SCANCODE_KP_1);
+    switch (sc) {
+        case SDL_SCANCODE_0: return key::ZERO;
+        case SDL_SCANCODE_KP_0: return key::NUMPADZERO;
+        case SDL_SCANCODE_RETURN: return key::ENTER;
+        case SDL_SCANCODE_KP_ENTER: return key::ENTER;
+        case SDL_SCANCODE_ESCAPE: return key::ESCAPE;
+        case SDL_SCANCODE_BACKSPACE: return key::BACKSPACE;
+        case SDL_SCANCODE_TAB: return key::TAB;
+        case SDL_SCANCODE_SPACE: return key::SPACE;
+        case SDL_SCANCODE_MINUS: return key::MINUS;
+        case SDL_SCANCODE_EQUALS: return key::PLUS;
+        case SDL_SCANCODE_LEFTBRACKET: return key::LBRACKET;
+        case SDL_SCANCODE_RIGHTBRACKET: return key::RBRACKET;
+        case SDL_SCANCODE_BACKSLASH: return key::BACKSLASH;
+        case SDL_SCANCODE_NONUSBACKSLASH: return key::BACKSLASH;
+        case SDL_SCANCODE_SEMICOLON: return key::SEMICOLON;
+        case SDL_SCANCODE_APOSTROPHE: return key::QUOTE;
+        case SDL_SCANCODE_GRAVE: return key::GRAVEACCENT;
+        case SDL_SCANCODE_COMMA: return key::COMMA;
+        case SDL_SCANCODE_PERIOD: return key::PERIOD;
+        case SDL_SCANCODE_SLASH: return key::SLASH;
+        case SDL_SCANCODE_CAPSLOCK: return key::CAPSLOCK;
+        case SDL_SCANCODE_PRINTSCREEN: return key::PRINTSCREEN;
+        case SDL_SCANCODE_SCROLLLOCK: return key::SCROLL_LOCK;
+        case SDL_SCANCODE_PAUSE: return key::PAUSE;
+        case SDL_SCANCODE_INSERT: return key::INSERT;
+        case SDL_SCANCODE_HOME: return key::HOME;
+        case SDL_SCANCODE_PAGEUP: return key::PAGEUP;
+        case SDL_SCANCODE_DELETE: return key::DELETE;
+        case SDL_SCANCODE_END: return key::END;
+        case SDL_SCANCODE_PAGEDOWN: return key::PAGEDOWN;
+        case SDL_SCANCODE_RIGHT: return key::RIGHT;
+        case SDL_SCANCODE_LEFT: return key::LEFT;
+        case SDL_SCANCODE_DOWN: return key::DOWN;
+        case SDL_SCANCODE_UP: return key::UP;
+        case SDL_SCANCODE_NUMLOCKCLEAR: return key::NUMLOCK;
+        case SDL_SCANCODE_KP_DIVIDE: return key::NUMPADSLASH;
+        case SDL_SCANCODE_KP_MULTIPLY: return key::NUMPADMULTIPLY;
+        case SDL_SCANCODE_KP_MINUS: return key::NUMPADMINUS;
+        case SDL_SCANCODE_KP_PLUS: return key::NUMPADPLUS;
+        case SDL_SCANCODE_KP_PERIOD: return key::NUMPADPERIOD;
+        case SDL_SCANCODE_APPLICATION: return key::MENU;
+        case SDL_SCANCODE_LCTRL:
+        case SDL_SCANCODE_RCTRL: return key::CONTROL;
+        case SDL_SCANCODE_LSHIFT:
+        case SDL_SCANCODE_RSHIFT: return key::SHIFT;
+        case SDL_SCANCODE_LALT:
+        case SDL_SCANCODE_RALT: return key::ALT;
+        case SDL_SCANCODE_LGUI:
+        case SDL_SCANCODE_RGUI: return key::WINDOWS;
+        default: return -1;
+    }
+}
+
+SdlPlatform::SdlPlatform() {
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER) != 0)
+        throw std::runtime_error(std::string("Could not start SDL: ") + SDL_GetError());
+    sdlInit_ = true;
+    IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
+}
+
+SdlPlatform::~SdlPlatform() {
+    renderer_.reset();
+    if (window_) SDL_DestroyWindow(window_);
+    IMG_Quit();
+    if (sdlInit_) SDL_Quit();
+}
+
+void SdlPlatform::createWindow(const WindowSpec& spec) {
+    Uint32 flags = SDL_WINDOW_SHOWN;
+    if (spec.flags & window_flags::RESIZABLE) flags |= SDL_WINDOW_RESIZABLE;
+    if (spec.flags & window_flags::BORDERLESS) flags |= SDL_WINDOW_BORDERLESS;
+    if (spec.flags & window_flags::FULLSCREEN) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    window_ = SDL_CreateWindow(spec.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, spec.width,
+                               spec.height, flags);
+    if (!window_) throw std::runtime_error(std::string("Could not open the window: ") + SDL_GetError());
+    Uint32 rflags = SDL_RENDERER_ACCELERATED;
+    if (spec.flags & window_flags::VSYNC) rflags |= SDL_RENDERER_PRESENTVSYNC;
+    SDL_Renderer* r = SDL_CreateRenderer(window_, -1, rflags);
+    if (!r) r = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    if (!r) throw std::runtime_error(std::string("Could not create a renderer: ") + SDL_GetError());
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(r, &info) == 0) vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+    renderer_ = std::make_unique<Renderer>(r);
+    SDL_SetRenderDrawColor(r, redOf(spec.background), greenOf(spec.background), blueOf(spec.background), 255);
+    SDL_RenderClear(r);
+    SDL_RenderPresent(r);
+}
+
+Renderer& SdlPlatform::renderer() {
+    if (!renderer_) throw std::runtime_error("No renderer: the window was not created");
+    return *renderer_;
+}
+
+void SdlPlatform::pollEvents(std::vector<InputEvent>& out) {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        switch (e.type) {
+            case SDL_QUIT: out.push_back({InputEvent::QUIT}); break;
+            case SDL_KEYDOWN:
+            case SDL_KEYUP: {
+                if (e.key.repeat) break;  // OS key repeat is not a press
+                int code = keyCodeFromScancode(e.key.keysym.scancode);
+                if (code >= 0)
+                    out.push_back({e.type == SDL_KEYDOWN ? InputEvent::KEY_DOWN : InputEvent::KEY_UP, code});
+                break;
+            }
+            case SDL_MOUSEMOTION: {
+                InputEvent ev{InputEvent::MOUSE_MOVE};
+                ev.x = e.motion.x;
+                ev.y = e.motion.y;
+                out.push_back(ev);
+                break;
+            }
+            case SDL_MOUSEBUTTONDOWN:
+            case SDL_MOUSEBUTTONUP: {
+                if (e.button.button != SDL_BUTTON_LEFT) break;
+                InputEvent ev{e.type == SDL_MOUSEBUTTONDOWN ? InputEvent::MOUSE_DOWN : InputEvent::MOUSE_UP};
+                ev.x = e.button.x;
+                ev.y = e.button.y;
+                out.push_back(ev);
+                break;
+            }
+            case SDL_CONTROLLERDEVICEADDED: {
+                InputEvent ev{InputEvent::PAD_ADDED};
+                ev.pad = e.cdevice.which;
+                out.push_back(ev);
+                break;
+            }
+            case SDL_CONTROLLERDEVICEREMOVED: {
+                InputEvent ev{InputEvent::PAD_REMOVED};
+                ev.pad = e.cdevice.which;
+                out.push_back(ev);
+                break;
+            }
+            case SDL_CONTROLLERBUTTONDOWN:
+            case SDL_CONTROLLERBUTTONUP: {
+                InputEvent ev{e.type == SDL_CONTROLLERBUTTONDOWN ? InputEvent::PAD_BUTTON_DOWN
+                                                                 : InputEvent::PAD_BUTTON_UP};
+                ev.pad = e.cbutton.which;
+                ev.code = e.cbutton.button;
+                out.push_back(ev);
+                break;
+            }
+            case SDL_CONTROLLERAXISMOTION: {
+                InputEvent ev{InputEvent::PAD_AXIS};
+                ev.pad = e.caxis.which;
+                ev.code = e.caxis.axis;
+                ev.value = e.caxis.value < 0 ? e.caxis.value / 32768.0 : e.caxis.value / 32767.0;
+                out.push_back(ev);
+                break;
+            }
+            case SDL_WINDOWEVENT:
+                if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED)
+                    out.push_back({InputEvent::RESIZE});
+                else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
+                    out.push_back({InputEvent::FOCUS_LOST});
+                else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED)
+                    out.push_back({InputEvent::FOCUS_GAINED});
+                break;
+            default: break;
+        }
+    }
+}
+
+void SdlPlatform::present() {
+    if (renderer_) SDL_RenderPresent(renderer_->sdl());
+}
+
+double SdlPlatform::seconds() const {
+    return static_cast<double>(SDL_GetPerformanceCounter()) / static_cast<double>(SDL_GetPerformanceFrequency());
+}
+
+void SdlPlatform::sleep(double s) {
+    if (s > 0) SDL_Delay(static_cast<Uint32>(s * 1000));
+}
+
+bool SdlPlatform::isFullscreen() const {
+    return window_ && (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+}
+
+void SdlPlatform::setFullscreen(bool on) {
+    if (window_) SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+}
+
+void SdlPlatform::windowSize(int& w, int& h) const {
+    w = h = 0;
+    if (renderer_)
+        SDL_GetRendererOutputSize(renderer_->sdl(), &w, &h);
+    else if (window_)
+        SDL_GetWindowSize(window_, &w, &h);
+}
+
+void SdlPlatform::setMouseVisible(bool visible) { SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE); }
+
+void SdlPlatform::showError(const std::string& caption, const std::string& text) {
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption.c_str(), text.c_str(), nullptr);
+}
+
+}  // namespace engine

@@ -1,0 +1,40 @@
+// The one seedable random generator. The order of draws inside an operation
+// is part of its behaviour, so seeded runs replay exactly.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace engine {
+
+class Random {
+public:
+    explicit Random(std::uint64_t seed = 0x5EED5EEDull) { setSeed(seed); }
+    void setSeed(std::uint64_t seed);
+    std::uint64_t seed() const { return seed_; }
+
+    // Uniform in [0, 1).
+    double unit();
+    // Uniform in [a, b) (or [b, a) when b < a).
+    double floatIn(double a, double b);
+    // Uniform integer between a and b, both included, bounds in either order.
+    int intIn(int a, int b);
+    // Like intIn but never one of the excluded values; returns the lower bound
+    // when every value is excluded.
+    int intIn(int a, int b, const std::vector<int>& exclude);
+    // True with the given chance in percent: float(0, 100) < pct.
+    bool chance(double pct = 50);
+    // Index picked with probability proportional to its weight; -1 when the
+    // weights are empty or sum to nothing.
+    int weightedPick(const std::vector<double>& weights);
+    // -1 or 1.
+    int sign(double pctPositive = 50) { return chance(pctPositive) ? 1 : -1; }
+
+    std::uint64_t next();
+
+private:
+    std::uint64_t seed_ = 0;
+    std::uint64_t s_[2] = {0, 0};
+};
+
+}  // namespace engine

@@ -1,0 +1,156 @@
+#include "engine/sprite.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/assets.hpp"
+#include "engine/camera.hpp"
+
+namespace engine {
+
+Sprite::Sprite(double nx, double ny, const std::string& graphicId) : Object(nx, ny) {
+    if (!graphicId.empty()) loadGraphic(graphicId);
+}
+
+Sprite& Sprite::loadGraphic(const std::string& id, bool animated, int frameWidth, int frameHeight, bool unique) {
+    auto img = Graphics::get(id);
+    if (unique) img = img->clone();
+    return loadImage(std::move(img), animated, frameWidth, frameHeight);
+}
+
+Sprite& Sprite::loadImage(std::shared_ptr<Image> image, bool animated, int frameWidth, int frameHeight) {
+    image_ = std::move(image);
+    const int iw = image_ ? image_->width() : 0, ih = image_ ? image_->height() : 0;
+    int w, h;
+    if (!animated) {
+        w = iw;
+        h = ih;
+    } else {
+        w = frameWidth > 0 ? frameWidth : ih;
+        w = std::min(w, iw);
+        h = frameHeight > 0 ? frameHeight : w;
+        h = std::min(h, ih);
+    }
+    setFrames(w, h);
+    width = frameW_;
+    height = frameH_;
+    offset = {0, 0};
+    centerOrigin();
+    return *this;
+}
+
+void Sprite::setFrames(int fw, int fh) {
+    frameW_ = std::max(0, fw);
+    frameH_ = std::max(0, fh);
+    const int iw = image_ ? image_->width() : 0, ih = image_ ? image_->height() : 0;
+    cols_ = frameW_ > 0 ? std::max(1, iw / frameW_) : 1;
+    const int rows = frameH_ > 0 ? std::max(1, ih / frameH_) : 1;
+    numFrames_ = std::max(1, cols_ * rows);
+    animation.setFrameCount(numFrames_);
+}
+
+Sprite& Sprite::makeGraphic(int w, int h, Color c, bool unique) {
+    auto img = unique ? std::make_shared<Image>(w, h, c) : Graphics::solid(w, h, c);
+    return loadImage(img, false);
+}
+
+void Sprite::setPixels(std::shared_ptr<Image> image) {
+    image_ = std::move(image);
+    setFrames(frameW_, frameH_);
+}
+
+IntRect Sprite::frameRect(int index) const {
+    if (index < 0 || index >= numFrames_) index = 0;
+    return {(index % cols_) * frameW_, (index / cols_) * frameH_, frameW_, frameH_};
+}
+
+void Sprite::setAlpha(double a) { alpha_ = std::clamp(std::isfinite(a) ? a : 0.0, 0.0, 1.0); }
+
+void Sprite::setFacing(int dir) {
+    auto it = facingFlip_.find(dir);
+    if (it != facingFlip_.end()) {
+        flipX = it->second.first;
+        flipY = it->second.second;
+    }
+    facing_ = dir;
+}
+
+void Sprite::updateHitbox() {
+    width = std::fabs(scale.x) * frameW_;
+    height = std::fabs(scale.y) * frameH_;
+    offset = {-0.5 * (width - frameW_), -0.5 * (height - frameH_)};
+    centerOrigin();
+}
+
+void Sprite::centerOffsets(bool adjustPosition) {
+    offset = {(frameW_ - width) * 0.5, (frameH_ - height) * 0.5};
+    if (adjustPosition) {
+        x += offset.x;
+        y += offset.y;
+    }
+}
+
+Sprite& Sprite::screenCenter(int axes, int viewWidth, int viewHeight) {
+    if (axes & 1) setX((viewWidth - width) / 2);
+    if (axes & 2) setY((viewHeight - height) / 2);
+    return *this;
+}
+
+std::shared_ptr<Image> Sprite::updateFramePixels() {
+    if (!framePixels_ || framePixels_->width() != frameW_ || framePixels_->height() != frameH_)
+        framePixels_ = std::make_shared<Image>(frameW_, frameH_);
+    if (!image_) return framePixels_;
+    IntRect r = frameRect(frame());
+    auto& dst = framePixels_->pixels();
+    const double mr = redOf(color) / 255.0, mg = greenOf(color) / 255.0, mb = blueOf(color) / 255.0;
+    for (int j = 0; j < frameH_; ++j)
+        for (int i = 0; i < frameW_; ++i) {
+            int sx = r.x + (flipX ? frameW_ - 1 - i : i);
+            int sy = r.y + (flipY ? frameH_ - 1 - j : j);
+            Color c = image_->get(sx, sy);
+            if (color != colors::WHITE)
+                c = argb(alphaOf(c), static_cast<unsigned>(redOf(c) * mr), static_cast<unsigned>(greenOf(c) * mg),
+                         static_cast<unsigned>(blueOf(c) * mb));
+            dst[static_cast<size_t>(j) * frameW_ + i] = c;
+        }
+    framePixels_->touch();
+    return framePixels_;
+}
+
+void Sprite::update(double elapsed) {
+    Object::update(elapsed);
+    animation.update(elapsed);
+}
+
+void Sprite::draw(Renderer& renderer, const Camera& camera) {
+    if (!image_ || alpha_ <= 0 || frameW_ <= 0 || frameH_ <= 0) return;
+    DrawParams p;
+    p.x = x - offset.x - camera.scroll.x * scrollFactor.x;
+    p.y = y - offset.y - camera.scroll.y * scrollFactor.y;
+    // Cheap cull: the frame scaled about its origin, grown generously when rotated.
+    const double sw = frameW_ * std::fabs(scale.x), sh = frameH_ * std::fabs(scale.y);
+    const double reach = angle != 0 ? std::hypot(sw, sh) : 0;
+    const double left = p.x + origin.x - origin.x * std::fabs(scale.x) - reach;
+    const double top = p.y + origin.y - origin.y * std::fabs(scale.y) - reach;
+    if (left > camera.width || top > camera.height || left + sw + 2 * reach < 0 || top + sh + 2 * reach < 0) return;
+    p.scaleX = scale.x;
+    p.scaleY = scale.y;
+    p.angle = angle;
+    p.originX = origin.x;
+    p.originY = origin.y;
+    p.flipX = flipX;
+    p.flipY = flipY;
+    p.alpha = alpha_;
+    p.color = color;
+    p.blend = blend;
+    renderer.drawImage(*image_, frameRect(frame()), p);
+}
+
+void Sprite::onDestroy() {
+    image_.reset();
+    framePixels_.reset();
+    animation.onFrame = nullptr;
+    animation.onFinish = nullptr;
+}
+
+}  // namespace engine

@@ -1,0 +1,74 @@
+#include "shell/ApplicationMain.hpp"
+
+#include <SDL.h>
+#include <unistd.h>
+
+#include <exception>
+
+#include "engine/assets.hpp"
+#include "engine/log.hpp"
+#include "shell/EmbeddedAssets.hpp"
+#include "shell/Globals.hpp"
+#include "shell/Main.hpp"
+#include "shell/StartPoints.hpp"
+
+namespace {
+std::unique_ptr<DocumentClass> g_root;
+}
+
+void initStatics() {
+    // C++ gives no order for statics across files; the game's classes get
+    // their defaults here, in this order, before anything else runs.
+    Globals::staticInit();
+}
+
+void ApplicationMain::main(engine::Platform& platform) {
+    platform.setPackage({COMPANY, FILE, IDENTIFIER, VERSION});
+    engine::WindowSpec spec;
+    spec.width = WIDTH;
+    spec.height = HEIGHT;
+    spec.frameRate = FRAME_RATE;
+    spec.background = 0xFF000000u | BACKGROUND;
+    spec.flags = engine::window_flags::RESIZABLE | engine::window_flags::HARDWARE | engine::window_flags::VSYNC |
+                 engine::window_flags::ALLOW_SHADERS;
+    spec.title = TITLE;
+    platform.createWindow(spec);
+    onWindowReady(platform);
+}
+
+void ApplicationMain::onWindowReady(engine::Platform& platform) {
+    // The working directory becomes the executable's folder; failing that is harmless.
+    if (char* base = SDL_GetBasePath()) {
+        if (chdir(base) != 0) {
+        }
+        SDL_free(base);
+    }
+    registerEmbeddedAssets();
+    g_root = std::make_unique<DocumentClass>(platform);
+}
+
+DocumentClass* ApplicationMain::current() { return g_root.get(); }
+
+void ApplicationMain::shutdown() { g_root.reset(); }
+
+int runApplication(engine::Platform& platform, const std::function<void(DocumentClass&)>& drive) {
+    std::string error;
+    try {
+        initStatics();
+        ApplicationMain::main(platform);
+        if (drive) drive(*ApplicationMain::current());
+        ApplicationMain::shutdown();
+        return 0;
+    } catch (const std::exception& e) {
+        error = e.what();
+    } catch (...) {
+        error = "Unknown error";
+    }
+    engine::trace("Error: " + error);
+    platform.showError("Error", error);
+    try {
+        ApplicationMain::shutdown();
+    } catch (...) {
+    }
+    return -1;
+}

@@ -1,0 +1,3 @@
+#include "shell/EmbeddedAssets.hpp"
+
+void registerEmbeddedAssets() {}

@@ -1,0 +1,105 @@
+#include "test_support.hpp"
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+#include "engine/renderer.hpp"
+
+namespace testing_support {
+
+HeadlessGame::HeadlessGame(engine::Game::StateFactory initial, int zoom) : platform_(zoom) {
+    platform_.createWindow(engine::WindowSpec{});
+    game_ = std::make_unique<engine::Game>(platform_, engine::GameConfig{}, std::move(initial));
+}
+
+HeadlessGame::~HeadlessGame() { game_.reset(); }
+
+void HeadlessGame::steps(int n, bool draw) {
+    for (int i = 0; i < n; ++i) {
+        game_->step();
+        if (draw) game_->render();
+    }
+}
+
+void MemoryAssets::addImage(const std::string& id, std::shared_ptr<engine::Image> image) { images_[id] = image; }
+void MemoryAssets::addText(const std::string& id, const std::string& text) { texts_[id] = text; }
+
+bool MemoryAssets::exists(const std::string& id, std::optional<engine::AssetType> type) const {
+    if (images_.count(id)) return !type || *type == engine::AssetType::IMAGE || *type == engine::AssetType::BINARY;
+    if (texts_.count(id)) return !type || *type == engine::AssetType::TEXT || *type == engine::AssetType::BINARY;
+    return false;
+}
+
+std::vector<std::string> MemoryAssets::list(std::optional<engine::AssetType> type) const {
+    std::vector<std::string> out;
+    for (auto& [id, img] : images_)
+        if (exists(id, type)) out.push_back(id);
+    for (auto& [id, t] : texts_)
+        if (exists(id, type)) out.push_back(id);
+    return out;
+}
+
+std::optional<std::vector<std::uint8_t>> MemoryAssets::getBytes(const std::string& id) const {
+    auto t = texts_.find(id);
+    if (t != texts_.end()) return std::vector<std::uint8_t>(t->second.begin(), t->second.end());
+    auto i = images_.find(id);
+    if (i != images_.end()) return engine::encodePng(*i->second);
+    return std::nullopt;
+}
+
+std::shared_ptr<engine::Image> MemoryAssets::getImage(const std::string& id) const {
+    auto i = images_.find(id);
+    return i == images_.end() ? nullptr : i->second->clone();
+}
+
+ScopedAssets::ScopedAssets() : lib_(std::make_shared<MemoryAssets>()) {
+    previous_ = engine::Assets::library("default");
+    engine::Assets::registerLibrary("default", lib_);
+    engine::Graphics::clear();
+}
+
+ScopedAssets::~ScopedAssets() {
+    engine::Graphics::clear();
+    if (previous_)
+        engine::Assets::registerLibrary("default", previous_);
+    else
+        engine::Assets::unregisterLibrary("default");
+}
+
+ProcessResult runProcess(const std::string& command) {
+    ProcessResult r;
+    std::string dir = makeTempDir();
+    std::string outPath = dir + "/out", errPath = dir + "/err";
+    std::string full = command + " >" + outPath + " 2>" + errPath;
+    int status = std::system(full.c_str());
+    if (status != -1 && WIFEXITED(status)) r.exitCode = WEXITSTATUS(status);
+    auto slurp = [](const std::string& p) {
+        std::ifstream f(p, std::ios::binary);
+        std::stringstream ss;
+        ss << f.rdbuf();
+        return ss.str();
+    };
+    r.out = slurp(outPath);
+    r.err = slurp(errPath);
+    std::remove(outPath.c_str());
+    std::remove(errPath.c_str());
+    rmdir(dir.c_str());
+    return r;
+}
+
+std::string simPath() { return KORVENAL_SIM_PATH; }
+
+std::string makeTempDir() {
+    char tmpl[] = "/tmp/korvenal-test-XXXXXX";
+    char* d = mkdtemp(tmpl);
+    if (!d) throw std::runtime_error("mkdtemp failed");
+    return d;
+}
+
+}  // namespace testing_support

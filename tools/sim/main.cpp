@@ -1,0 +1,192 @@
+// korvenal-sim: runs the real game headless, step by step, with scripted
+// input, screenshots, a JSON-lines trace and timings.
+#define SDL_MAIN_HANDLED
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <cerrno>
+#include <string>
+#include <vector>
+
+#include "engine/game.hpp"
+#include "engine/log.hpp"
+#include "engine/platform/headless/headless_platform.hpp"
+#include "engine/renderer.hpp"
+#include "shell/ApplicationMain.hpp"
+#include "shell/Main.hpp"
+#include "shell/StartPoints.hpp"
+#include "sim_script.hpp"
+
+namespace {
+
+const char* USAGE =
+    "usage: korvenal-sim [--start splash|menu|map|level:L|rush] [--character 0|1] [--difficulty 0|1]\n"
+    "                    [--frames N] [--seed S] [--script FILE] [--shot STEP:FILE.png]... [--zoom Z]\n"
+    "                    [--trace FILE|-] [--bench]\n";
+
+struct Shot {
+    long step;  // -1: the last step
+    std::string file;
+};
+
+struct Options {
+    StartOptions start;
+    long frames = 60;
+    std::optional<unsigned long long> seed;
+    std::string script;
+    std::vector<Shot> shots;
+    int zoom = 1;
+    std::string trace;
+    bool bench = false;
+};
+
+[[noreturn]] void usageError(const std::string& msg) {
+    std::fprintf(stderr, "korvenal-sim: %s\n%s", msg.c_str(), USAGE);
+    std::exit(2);
+}
+
+long parseNumber(const std::string& s, const char* what, long lo, long hi) {
+    char* end = nullptr;
+    errno = 0;
+    long v = std::strtol(s.c_str(), &end, 10);
+    if (s.empty() || *end || errno || v < lo || v > hi) usageError(std::string("bad ") + what + " \"" + s + "\"");
+    return v;
+}
+
+Options parseArgs(int argc, char** argv) {
+    Options o;
+    auto need = [&](int& i) -> std::string {
+        if (i + 1 >= argc) usageError(std::string("missing value after ") + argv[i]);
+        return argv[++i];
+    };
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        if (a == "--start") o.start.start = need(i);
+        else if (a == "--character") o.start.character = static_cast<int>(parseNumber(need(i), "character", 0, 1));
+        else if (a == "--difficulty") o.start.difficulty = static_cast<int>(parseNumber(need(i), "difficulty", 0, 1));
+        else if (a == "--frames") o.frames = parseNumber(need(i), "frame count", 0, 100000000);
+        else if (a == "--seed") {
+            std::string s = need(i);
+            char* end = nullptr;
+            errno = 0;
+            unsigned long long v = std::strtoull(s.c_str(), &end, 10);
+            if (s.empty() || *end || errno) usageError("bad seed \"" + s + "\"");
+            o.seed = v;
+        } else if (a == "--script") o.script = need(i);
+        else if (a == "--shot") {
+            std::string s = need(i);
+            auto colon = s.find(':');
+            if (colon == std::string::npos || colon + 1 >= s.size()) usageError("bad shot \"" + s + "\" (STEP:FILE.png)");
+            std::string st = s.substr(0, colon);
+            o.shots.push_back({st == "end" ? -1 : parseNumber(st, "shot step", 0, 100000000), s.substr(colon + 1)});
+        } else if (a == "--zoom") o.zoom = static_cast<int>(parseNumber(need(i), "zoom", 1, 16));
+        else if (a == "--trace") o.trace = need(i);
+        else if (a == "--bench") o.bench = true;
+        else if (a == "--help" || a == "-h") {
+            std::fputs(USAGE, stdout);
+            std::exit(0);
+        } else usageError("unknown option \"" + a + "\"");
+    }
+    return o;
+}
+
+struct Timing {
+    double total = 0, worst = 0;
+    long count = 0;
+    void add(double s) {
+        total += s;
+        worst = std::max(worst, s);
+        ++count;
+    }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options opt = parseArgs(argc, argv);
+    try {
+        StartPoints::select(opt.start);
+    } catch (const std::exception& e) {
+        usageError(e.what());
+    }
+    SimScript script;
+    if (!opt.script.empty()) {
+        try {
+            script = SimScript::load(opt.script);
+        } catch (const std::exception& e) {
+            usageError(e.what());
+        }
+        if (script.usesPad()) usageError("gamepad input in scripts is not available in this build");
+    }
+
+    std::unique_ptr<std::ofstream> traceFile;
+    if (!opt.trace.empty()) {
+        if (opt.trace == "-") {
+            engine::EventLog::setSink([](const std::string& line) {
+                std::fwrite(line.data(), 1, line.size(), stdout);
+                std::fputc('\n', stdout);
+                std::fflush(stdout);
+            });
+        } else {
+            traceFile = std::make_unique<std::ofstream>(opt.trace, std::ios::binary | std::ios::trunc);
+            if (!*traceFile) usageError("cannot write the trace \"" + opt.trace + "\"");
+            std::ofstream* out = traceFile.get();
+            engine::EventLog::setSink([out](const std::string& line) { *out << line << '\n' << std::flush; });
+        }
+    }
+
+    bool shotFailed = false;
+    Timing stepTime, drawTime;
+    engine::HeadlessPlatform platform(opt.zoom);
+    int rc = runApplication(platform, [&](DocumentClass& root) {
+        engine::Game& game = root.game();
+        if (opt.seed) game.random.setSeed(*opt.seed);
+        std::set<int> held;
+        using clock = std::chrono::steady_clock;
+        for (long step = 0; step < opt.frames; ++step) {
+            std::set<int> now = script.keysHeldAt(step);
+            for (int k : held)
+                if (!now.count(k)) game.handleEvent({engine::InputEvent::KEY_UP, k});
+            for (int k : now)
+                if (!held.count(k)) game.handleEvent({engine::InputEvent::KEY_DOWN, k});
+            held = std::move(now);
+            auto t0 = clock::now();
+            game.step();
+            auto t1 = clock::now();
+            game.render();
+            auto t2 = clock::now();
+            stepTime.add(std::chrono::duration<double>(t1 - t0).count());
+            drawTime.add(std::chrono::duration<double>(t2 - t1).count());
+            for (auto& s : opt.shots) {
+                if (s.step == step || (s.step == -1 && step == opt.frames - 1)) {
+                    auto img = platform.renderer().readView();
+                    if (!engine::writePngFile(*img, s.file)) {
+                        std::fprintf(stderr, "korvenal-sim: cannot write the screenshot \"%s\"\n", s.file.c_str());
+                        shotFailed = true;
+                    }
+                }
+            }
+        }
+    });
+    engine::EventLog::setSink(nullptr);
+    if (rc != 0) return 1;
+    for (auto& s : opt.shots)
+        if (s.step >= opt.frames) {
+            std::fprintf(stderr, "korvenal-sim: shot step %ld is past the last step %ld\n", s.step, opt.frames - 1);
+            shotFailed = true;
+        }
+    if (opt.bench) {
+        auto ms = [](double s) { return s * 1000.0; };
+        std::printf("steps %ld: step mean %.3f ms worst %.3f ms; draw mean %.3f ms worst %.3f ms\n", stepTime.count,
+                    ms(stepTime.count ? stepTime.total / stepTime.count : 0), ms(stepTime.worst),
+                    ms(drawTime.count ? drawTime.total / drawTime.count : 0), ms(drawTime.worst));
+    }
+    return shotFailed ? 1 : 0;
+}

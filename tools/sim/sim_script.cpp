@@ -1,0 +1,98 @@
+#include "sim_script.hpp"
+
+#include <cctype>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+#include "engine/keyboard.hpp"
+
+namespace {
+std::string trim(const std::string& s) {
+    size_t a = 0, b = s.size();
+    while (a < b && std::isspace(static_cast<unsigned char>(s[a]))) ++a;
+    while (b > a && std::isspace(static_cast<unsigned char>(s[b - 1]))) --b;
+    return s.substr(a, b - a);
+}
+
+long parseStep(const std::string& s, int lineNo) {
+    if (s.empty() || s.size() > 9) throw std::runtime_error("script line " + std::to_string(lineNo) + ": bad step \"" + s + "\"");
+    for (char c : s)
+        if (!std::isdigit(static_cast<unsigned char>(c)))
+            throw std::runtime_error("script line " + std::to_string(lineNo) + ": bad step \"" + s + "\"");
+    return std::stol(s);
+}
+}  // namespace
+
+SimScript SimScript::parse(const std::string& text) {
+    SimScript script;
+    std::istringstream in(text);
+    std::string line;
+    int lineNo = 0;
+    while (std::getline(in, line)) {
+        ++lineNo;
+        auto hash = line.find('#');
+        if (hash != std::string::npos) line = line.substr(0, hash);
+        line = trim(line);
+        if (line.empty()) continue;
+        std::istringstream ls(line);
+        std::string range, names, extra;
+        ls >> range >> names;
+        if (names.empty() || (ls >> extra))
+            throw std::runtime_error("script line " + std::to_string(lineNo) + ": expected FROM[-TO] NAME[+NAME...]");
+        ScriptEntry e;
+        auto dash = range.find('-');
+        if (dash == std::string::npos) {
+            e.from = e.to = parseStep(range, lineNo);
+        } else {
+            e.from = parseStep(range.substr(0, dash), lineNo);
+            e.to = parseStep(range.substr(dash + 1), lineNo);
+        }
+        if (e.to < e.from)
+            throw std::runtime_error("script line " + std::to_string(lineNo) + ": the range ends before it starts");
+        std::string name;
+        std::istringstream ns(names);
+        while (std::getline(ns, name, '+')) {
+            if (name.empty()) throw std::runtime_error("script line " + std::to_string(lineNo) + ": empty input name");
+            std::string up;
+            for (char c : name) up.push_back(static_cast<char>(std::toupper(static_cast<unsigned char>(c))));
+            if (up.rfind("PAD_", 0) == 0) {
+                e.padButtons.push_back(up.substr(4));
+                continue;
+            }
+            auto code = engine::key::fromName(up);
+            if (!code) throw std::runtime_error("script line " + std::to_string(lineNo) + ": unknown key \"" + name + "\"");
+            e.keys.push_back(*code);
+        }
+        script.entries_.push_back(std::move(e));
+    }
+    return script;
+}
+
+SimScript SimScript::load(const std::string& path) {
+    std::ifstream f(path, std::ios::binary);
+    if (!f) throw std::runtime_error("cannot read the script \"" + path + "\"");
+    std::stringstream ss;
+    ss << f.rdbuf();
+    return parse(ss.str());
+}
+
+std::set<int> SimScript::keysHeldAt(long step) const {
+    std::set<int> held;
+    for (auto& e : entries_)
+        if (step >= e.from && step <= e.to) held.insert(e.keys.begin(), e.keys.end());
+    return held;
+}
+
+std::set<std::string> SimScript::padButtonsHeldAt(long step) const {
+    std::set<std::string> held;
+    for (auto& e : entries_)
+        if (step >= e.from && step <= e.to) held.insert(e.padButtons.begin(), e.padButtons.end());
+    return held;
+}
+
+bool SimScript::usesPad() const {
+    for (auto& e : entries_)
+        if (!e.padButtons.empty()) return true;
+    return false;
+}

@@ -1,0 +1,30 @@
+// Input scripts for the simulator: one line per held input,
+//   FROM[-TO] NAME[+NAME...]     # comment
+// keys (LEFT, X, ENTER, ...) or pad buttons (PAD_A, PAD_START, ...) held
+// for steps FROM..TO inclusive.
+#pragma once
+
+#include <set>
+#include <string>
+#include <vector>
+
+struct ScriptEntry {
+    long from = 0, to = 0;
+    std::vector<int> keys;                // legacy key codes
+    std::vector<std::string> padButtons;  // PAD_ names, without the prefix
+};
+
+class SimScript {
+public:
+    // Throws std::runtime_error naming the line on a malformed script.
+    static SimScript parse(const std::string& text);
+    static SimScript load(const std::string& path);
+
+    std::set<int> keysHeldAt(long step) const;
+    std::set<std::string> padButtonsHeldAt(long step) const;
+    bool usesPad() const;
+    const std::vector<ScriptEntry>& entries() const { return entries_; }
+
+private:
+    std::vector<ScriptEntry> entries_;
+};
