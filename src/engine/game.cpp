@@ -170,6 +170,8 @@ void Game::measure() {
         w = config_.width;
         h = config_.height;
     }
+    measuredW_ = w;
+    measuredH_ = h;
     if (scaleMode_) {
         scaleMode_->onMeasure(*this, w, h);
         return;
@@ -186,6 +188,11 @@ void Game::setFullscreen(bool on) {
 
 void Game::render() {
     if (!platform_.hasWindow()) return;
+    // Window managers do not always report a size change (or report it
+    // before it happens): the view is re-measured whenever the size differs.
+    int w = 0, h = 0;
+    platform_.windowSize(w, h);
+    if (w > 0 && h > 0 && (w != measuredW_ || h != measuredH_)) measure();
     Renderer& r = platform_.renderer();
     r.setView(config_.width, config_.height, zoom_, offX_, offY_);
     r.beginFrame(config_.windowColor);

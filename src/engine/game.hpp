@@ -128,6 +128,7 @@ private:
     bool requestedReset_ = false;
     std::shared_ptr<ScaleMode> scaleMode_;
     double zoom_ = 1, offX_ = 0, offY_ = 0;
+    int measuredW_ = 0, measuredH_ = 0;
     std::uint64_t steps_ = 0;
     bool quit_ = false;
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <map>
 #include <vector>
 
@@ -28,7 +29,11 @@ const std::map<int, std::string>& names() {
             {GRAVEACCENT, "GRAVEACCENT"}, {LBRACKET, "LBRACKET"}, {BACKSLASH, "BACKSLASH"},
             {RBRACKET, "RBRACKET"}, {QUOTE, "QUOTE"}, {PRINTSCREEN, "PRINTSCREEN"}};
         for (int c = A; c <= Z; ++c) t[c] = std::string(1, static_cast<char>(c));
-        for (int i = 0; i < 12; ++i) t[F1 + i] = "F" + std::to_string(i + 1);
+        for (int i = 0; i < 12; ++i) {
+            char buf[4];
+            std::snprintf(buf, sizeof buf, "F%d", i + 1);
+            t[F1 + i] = buf;
+        }
         return t;
     }();
     return table;

@@ -50,9 +50,14 @@ SimScript SimScript::parse(const std::string& text) {
         }
         if (e.to < e.from)
             throw std::runtime_error("script line " + std::to_string(lineNo) + ": the range ends before it starts");
-        std::string name;
-        std::istringstream ns(names);
-        while (std::getline(ns, name, '+')) {
+        std::vector<std::string> parts;
+        for (size_t start = 0;;) {
+            size_t plus = names.find('+', start);
+            parts.push_back(names.substr(start, plus == std::string::npos ? std::string::npos : plus - start));
+            if (plus == std::string::npos) break;
+            start = plus + 1;
+        }
+        for (const std::string& name : parts) {
             if (name.empty()) throw std::runtime_error("script line " + std::to_string(lineNo) + ": empty input name");
             std::string up;
             for (char c : name) up.push_back(static_cast<char>(std::toupper(static_cast<unsigned char>(c))));

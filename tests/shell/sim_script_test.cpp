@@ -1,0 +1,40 @@
+// The simulator's input scripts.
+#include <gtest/gtest.h>
+
+#include "engine/keyboard.hpp"
+#include "sim_script.hpp"
+
+TEST(SimScript, HoldsKeysForInclusiveRanges) {
+    auto s = SimScript::parse(
+        "# walk right, then jump\n"
+        "0-9 RIGHT\n"
+        "5 X+RIGHT   # jump while running\n"
+        "\n"
+        "12-12 enter\n");
+    EXPECT_EQ(s.keysHeldAt(0), (std::set<int>{engine::key::RIGHT}));
+    EXPECT_EQ(s.keysHeldAt(5), (std::set<int>{engine::key::RIGHT, engine::key::X}));
+    EXPECT_EQ(s.keysHeldAt(9), (std::set<int>{engine::key::RIGHT}));
+    EXPECT_TRUE(s.keysHeldAt(10).empty());
+    EXPECT_EQ(s.keysHeldAt(12), (std::set<int>{engine::key::ENTER}));
+}
+
+TEST(SimScript, PadButtonsAreKeptApart) {
+    auto s = SimScript::parse("3-4 PAD_A+LEFT\n");
+    EXPECT_TRUE(s.usesPad());
+    EXPECT_EQ(s.padButtonsHeldAt(3), (std::set<std::string>{"A"}));
+    EXPECT_EQ(s.keysHeldAt(4), (std::set<int>{engine::key::LEFT}));
+}
+
+TEST(SimScript, MalformedLinesNameTheirLine) {
+    const char* bad[] = {"5\n", "x RIGHT\n", "9-3 LEFT\n", "1 NOTAKEY\n", "1 LEFT+\n", "1 LEFT RIGHT\n",
+                         "-4 LEFT\n"};
+    for (const char* text : bad) {
+        std::string script = std::string("0 UP\n") + text;
+        try {
+            SimScript::parse(script);
+            ADD_FAILURE() << "accepted: " << text;
+        } catch (const std::runtime_error& e) {
+            EXPECT_NE(std::string(e.what()).find("line 2"), std::string::npos) << e.what();
+        }
+    }
+}
