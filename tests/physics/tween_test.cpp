@@ -9,7 +9,7 @@
 #include "engine/sprite.hpp"
 #include "engine/state.hpp"
 #include "engine/tween.hpp"
-#include "support/test_support.hpp"
+#include "test_support.hpp"
 
 using namespace engine;
 
