@@ -1,6 +1,7 @@
 #include "engine/value.hpp"
 
 #include <cmath>
+#include <ostream>
 
 #include "engine/core.hpp"
 #include "engine/serializer.hpp"
@@ -229,5 +230,7 @@ bool Value::operator==(const Value& o) const {
     }
     return false;
 }
+
+std::ostream& operator<<(std::ostream& out, const Value& v) { return out << serialize(v); }
 
 }  // namespace engine

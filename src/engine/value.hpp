@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <iosfwd>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -116,5 +117,8 @@ private:
     std::unique_ptr<List> list_;
     std::unique_ptr<Members> members_;
 };
+
+// Writes the value in the save text format (for diagnostics and test failures).
+std::ostream& operator<<(std::ostream& out, const Value& v);
 
 }  // namespace engine
