@@ -11,6 +11,7 @@
 #include "shell/Globals.hpp"
 #include "shell/Main.hpp"
 #include "shell/StartPoints.hpp"
+#include "shell/VemoAPI.hpp"
 
 namespace {
 std::unique_ptr<DocumentClass> g_root;
@@ -19,6 +20,7 @@ std::unique_ptr<DocumentClass> g_root;
 void initStatics() {
     // C++ gives no order for statics across files; the game's classes get
     // their defaults here, in this order, before anything else runs.
+    VemoAPI::staticInit();
     Globals::staticInit();
 }
 

@@ -1,15 +1,19 @@
 #include "shell/Main.hpp"
 
+#include "engine/log.hpp"
+#include "engine/save.hpp"
 #include "shell/Globals.hpp"
 #include "shell/MyScaleMode.hpp"
 #include "shell/ScreenBorder.hpp"
 #include "shell/StartPoints.hpp"
 
 Main::Main(engine::Platform& platform) {
+    // The save slot lives in the platform's storage folder for our package.
+    engine::Save::setStorageFolder(platform.storagePath());
     Globals::loadGame();
-    // Present-and-false is honoured; only a missing key means the default (full screen).
-    auto stored = Globals::storedStartFullscreen();
-    startFullscreen_ = stored ? *stored : true;
+    // A stored false is honoured; only a missing key means the default (full screen).
+    startFullscreen_ = Globals::startFullscreen();
+    engine::EventLog::emit("start", {{"fullscreen", startFullscreen_}});
 
     screenBorder_ = std::make_shared<ScreenBorder>(*this);
 
