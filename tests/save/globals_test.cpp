@@ -15,7 +15,7 @@
 #include "engine/serializer.hpp"
 #include "shell/Globals.hpp"
 #include "shell/VemoAPI.hpp"
-#include "support/test_support.hpp"
+#include "test_support.hpp"
 
 namespace fs = std::filesystem;
 using engine::Value;

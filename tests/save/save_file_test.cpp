@@ -12,7 +12,7 @@
 
 #include "engine/log.hpp"
 #include "engine/save.hpp"
-#include "support/test_support.hpp"
+#include "test_support.hpp"
 
 namespace fs = std::filesystem;
 using engine::Value;

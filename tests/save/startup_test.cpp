@@ -6,7 +6,7 @@
 #include <fstream>
 #include <string>
 
-#include "support/test_support.hpp"
+#include "test_support.hpp"
 
 namespace fs = std::filesystem;
 
