@@ -533,8 +533,9 @@ void ArtCompiler::run(Sheet& s, const std::vector<std::string>& lines, const std
                 for (int y = Y; y < Y + H; ++y)
                     for (int x = X; x < X + W; ++x) {
                         double t;
-                        if (dir == "v") t = (y - Y + 0.5) / H;
-                        else if (dir == "h") t = (x - X + 0.5) / W;
+                        // The first and last row (or column) are the end stops exactly.
+                        if (dir == "v") t = H > 1 ? static_cast<double>(y - Y) / (H - 1) : 0.0;
+                        else if (dir == "h") t = W > 1 ? static_cast<double>(x - X) / (W - 1) : 0.0;
                         else {
                             double u = (x - X + 0.5) - W / 2.0, v = (y - Y + 0.5) - H / 2.0;
                             t = std::sqrt(u * u + v * v) / (std::min(W, H) / 2.0);
