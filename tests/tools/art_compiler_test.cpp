@@ -7,7 +7,7 @@
 #include "art.hpp"
 #include "common.hpp"
 #include "palette.hpp"
-#include "support/test_support.hpp"
+#include "test_support.hpp"
 
 using artkit::Canvas;
 using artkit::Color;
