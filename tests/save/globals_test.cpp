@@ -13,6 +13,7 @@
 #include "engine/log.hpp"
 #include "engine/save.hpp"
 #include "engine/serializer.hpp"
+#include "engine/state.hpp"
 #include "shell/Globals.hpp"
 #include "shell/VemoAPI.hpp"
 #include "test_support.hpp"
@@ -490,4 +491,27 @@ TEST(GlobalsPlain, TelemetryRecords) {
     Globals::AddDeath(3, -8, 0);
     EXPECT_EQ(*Globals::Deaths, (std::vector<std::string>{"12,96,40", "3,-8,0"}));
     Globals::staticInit();
+}
+
+TEST_F(GlobalsSave, UnlockAllFlashesAndClearSavesRestartsTheRunningGame) {
+    int created = 0;
+    testing_support::HeadlessGame hg([&] {
+        ++created;
+        return std::make_shared<engine::State>();
+    });
+    hg.steps(1);
+    ASSERT_EQ(created, 1);
+    freshGame();
+    Globals::unlockAll();
+    EXPECT_DOUBLE_EQ(hg.game().camera.flashAlpha(), 1.0);
+    hg.steps(60);  // 0.66 s later the flash is over
+    EXPECT_DOUBLE_EQ(hg.game().camera.flashAlpha(), 0.0);
+
+    hg.game().autoPause = true;
+    Globals::clearSaves();
+    EXPECT_FALSE(hg.game().autoPause);
+    EXPECT_EQ(created, 1);  // the reset happens at the next step
+    hg.steps(1);
+    EXPECT_EQ(created, 2);
+    EXPECT_FALSE(Globals::hasMedal(0));
 }

@@ -214,3 +214,25 @@ TEST_F(SaveFile, FlushesAppearInTheEventTrace) {
     EXPECT_NE(lines[0].find("\"type\":\"save\""), std::string::npos);
     EXPECT_NE(lines[0].find("\"ok\":true"), std::string::npos);
 }
+
+TEST_F(SaveFile, AnUnreadableFileThatCannotBeMovedIsNeverWrittenOver) {
+    // Something already sits where the unreadable file would be kept.
+    fs::create_directories(file_ + ".bad/inside");
+    writeSlot("damaged");
+    engine::Save s;
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(s.bind("slot"));
+    s.data().set("x", Value(1));
+    EXPECT_FALSE(s.flush());
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("will not be overwritten"), std::string::npos) << err;
+    EXPECT_EQ(slurp(file_), "damaged");
+
+    // Once the way is clear, the next flush keeps it aside and saves.
+    fs::remove_all(file_ + ".bad");
+    testing::internal::CaptureStderr();
+    EXPECT_TRUE(s.flush());
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(slurp(file_ + ".bad"), "damaged");
+    EXPECT_EQ(slurp(file_), "oy1:xi1g");
+}
