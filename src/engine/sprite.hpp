@@ -60,8 +60,9 @@ public:
     // Centres the sprite in the view (axes: 1 x, 2 y, 3 both).
     Sprite& screenCenter(int axes = 3, int viewWidth = 160, int viewHeight = 120);
 
-    // The current frame as it is drawn (flips and tint applied), for after-images.
-    std::shared_ptr<Image> updateFramePixels();
+    // The current frame as it is drawn (flips and tint applied), for
+    // after-images; subclasses may give another picture or none (nullptr).
+    virtual std::shared_ptr<Image> updateFramePixels();
 
     void update(double elapsed) override;
     void draw(Renderer& renderer, const Camera& camera) override;

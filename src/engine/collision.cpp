@@ -1,0 +1,308 @@
+#include "engine/collision.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "engine/group.hpp"
+#include "engine/tilemap.hpp"
+
+namespace engine {
+
+Rect& worldBounds() {
+    static Rect bounds{-10, -10, 180, 140};
+    return bounds;
+}
+
+namespace {
+
+// An owning reference when the object is shared-owned, else a non-owning one
+// (an object on the stack or held by value); the search keeps every
+// candidate alive while callbacks run.
+std::shared_ptr<Object> hold(Object& o) {
+    if (auto p = o.weak_from_this().lock()) return std::static_pointer_cast<Object>(p);
+    return std::shared_ptr<Object>(std::shared_ptr<Object>{}, &o);
+}
+
+void gather(Basic& b, std::vector<std::shared_ptr<Object>>& out, const Rect& bounds, int depth = 0) {
+    if (!b.exists || depth > 64) return;
+    if (auto* g = dynamic_cast<Group*>(&b)) {
+        const size_t n = g->members.size();
+        for (size_t i = 0; i < n && i < g->members.size(); ++i) {
+            std::shared_ptr<Basic> m = g->members[i];
+            if (m) gather(*m, out, bounds, depth + 1);
+        }
+        return;
+    }
+    if (auto* sg = dynamic_cast<SpriteGroup*>(&b)) {
+        gather(sg->group, out, bounds, depth + 1);
+        return;
+    }
+    if (auto* o = dynamic_cast<Object*>(&b)) {
+        if (o->allowCollisions == side::NONE) return;
+        if (!o->hitbox().overlaps(bounds)) return;
+        out.push_back(hold(*o));
+    }
+}
+
+// The box swept from the last position to the current one.
+Rect sweptBox(const Object& o) {
+    const double x0 = std::min(o.x, o.last.x), y0 = std::min(o.y, o.last.y);
+    return {x0, y0, o.width + std::fabs(o.x - o.last.x), o.height + std::fabs(o.y - o.last.y)};
+}
+
+// Visits the solid cells of the map under the body's swept box; for each it
+// fills `tile` and calls fn (false stops).
+template <class Fn>
+bool forEachTileUnder(Tilemap& map, Object& body, Fn fn) {
+    const double mdx = map.x - map.last.x, mdy = map.y - map.last.y;
+    std::vector<std::pair<int, int>> cells;
+    map.forEachSolidCell(sweptBox(body), [&](int c, int r, int) {
+        cells.emplace_back(c, r);
+        return true;
+    });
+    if (cells.empty()) return false;
+    auto tile = std::make_shared<Tile>();
+    tile->map = &map;
+    bool any = false;
+    for (auto [c, r] : cells) {
+        if (!body.exists || !map.exists) break;
+        const int idx = map.getTile(c, r);
+        if (idx < map.collideIndex()) continue;  // changed by an earlier callback
+        tile->index = idx;
+        tile->column = c;
+        tile->row = r;
+        tile->x = map.x + double(c) * map.tileWidth();
+        tile->y = map.y + double(r) * map.tileHeight();
+        tile->width = map.tileWidth();
+        tile->height = map.tileHeight();
+        tile->last = {tile->x - mdx, tile->y - mdy};
+        tile->velocity = map.velocity;
+        tile->touching = side::NONE;
+        tile->exists = true;
+        if (!tile->hitbox().overlaps(sweptBox(body))) continue;
+        if (fn(*tile)) any = true;
+        if (!fn.keepGoing()) break;
+    }
+    return any;
+}
+
+struct PairRunner {
+    const NotifyCallback& notify;
+    const ProcessCallback& process;
+    bool flip;  // the tile is a's side
+    Object* body;
+    bool operator()(Tile& tile) {
+        Object& x = flip ? static_cast<Object&>(tile) : *body;
+        Object& y = flip ? *body : static_cast<Object&>(tile);
+        if (process && !process(x, y)) return false;
+        if (notify) notify(x, y);
+        return true;
+    }
+    bool keepGoing() const { return body->exists; }
+};
+
+}  // namespace
+
+bool overlap(Basic& a, Basic& b, const NotifyCallback& notify, const ProcessCallback& process) {
+    const Rect bounds = worldBounds();
+    std::vector<std::shared_ptr<Object>> as, bs;
+    gather(a, as, bounds);
+    if (as.empty()) return false;
+    gather(b, bs, bounds);
+    bool result = false;
+    for (auto& x : as) {
+        for (auto& y : bs) {
+            if (!x->exists) break;
+            if (!y->exists || x == y) continue;
+            auto* xm = dynamic_cast<Tilemap*>(x.get());
+            auto* ym = dynamic_cast<Tilemap*>(y.get());
+            if (xm && ym) continue;
+            if (xm || ym) {
+                Tilemap& map = xm ? *xm : *ym;
+                Object& body = xm ? *y : *x;
+                if (forEachTileUnder(map, body, PairRunner{notify, process, xm != nullptr, &body})) result = true;
+                continue;
+            }
+            if (!x->hitbox().overlaps(y->hitbox())) continue;
+            if (process && !process(*x, *y)) continue;
+            result = true;
+            if (notify) notify(*x, *y);
+        }
+    }
+    return result;
+}
+
+bool collide(Basic& a, Basic& b, const NotifyCallback& notify) {
+    return overlap(a, b, notify, [](Object& x, Object& y) { return separate(x, y); });
+}
+
+namespace {
+
+// One axis of separation. moveIt false only updates the touching flags.
+bool solveX(Object& a, Object& b, bool moveIt) {
+    if (a.immovable && b.immovable) return false;
+    const double da = a.x - a.last.x, db = b.x - b.last.x;
+    if (da == db) return false;
+    const Rect ra{a.x - std::max(da, 0.0), a.last.y, a.width + std::fabs(da), a.height};
+    const Rect rb{b.x - std::max(db, 0.0), b.last.y, b.width + std::fabs(db), b.height};
+    if (!ra.overlaps(rb)) return false;
+    const double maxOverlap = std::fabs(da) + std::fabs(db) + 4;
+    double ov;
+    bool ok;
+    if (da > db) {
+        ov = a.x + a.width - b.x;
+        ok = ov <= maxOverlap && (a.allowCollisions & side::RIGHT) && (b.allowCollisions & side::LEFT);
+        if (ok) {
+            a.touching |= side::RIGHT;
+            b.touching |= side::LEFT;
+        }
+    } else {
+        ov = a.x - b.width - b.x;
+        ok = -ov <= maxOverlap && (a.allowCollisions & side::LEFT) && (b.allowCollisions & side::RIGHT);
+        if (ok) {
+            a.touching |= side::LEFT;
+            b.touching |= side::RIGHT;
+        }
+    }
+    if (!moveIt) return ok;
+    if (!ok || ov == 0) return false;
+    const double va = a.velocity.x, vb = b.velocity.x;
+    if (b.immovable) {
+        a.x -= ov;
+        a.velocity.x = vb - va * a.elasticity;
+    } else if (a.immovable) {
+        b.x += ov;
+        b.velocity.x = va - vb * b.elasticity;
+    } else {
+        ov *= 0.5;
+        a.x -= ov;
+        b.x += ov;
+        const double ma = a.mass > 0 ? a.mass : 1, mb = b.mass > 0 ? b.mass : 1;
+        double na = std::sqrt(vb * vb * mb / ma) * (vb > 0 ? 1 : -1);
+        double nb = std::sqrt(va * va * ma / mb) * (va > 0 ? 1 : -1);
+        const double avg = (na + nb) * 0.5;
+        na -= avg;
+        nb -= avg;
+        a.velocity.x = avg + na * a.elasticity;
+        b.velocity.x = avg + nb * b.elasticity;
+    }
+    return true;
+}
+
+bool solveY(Object& a, Object& b, bool moveIt) {
+    if (a.immovable && b.immovable) return false;
+    const double da = a.y - a.last.y, db = b.y - b.last.y;
+    if (da == db) return false;
+    const Rect ra{a.x, a.y - std::max(da, 0.0), a.width, a.height + std::fabs(da)};
+    const Rect rb{b.x, b.y - std::max(db, 0.0), b.width, b.height + std::fabs(db)};
+    if (!ra.overlaps(rb)) return false;
+    const double maxOverlap = std::fabs(da) + std::fabs(db) + 4;
+    double ov;
+    bool ok;
+    if (da > db) {
+        ov = a.y + a.height - b.y;
+        ok = ov <= maxOverlap && (a.allowCollisions & side::DOWN) && (b.allowCollisions & side::UP);
+        if (ok) {
+            a.touching |= side::DOWN;
+            b.touching |= side::UP;
+        }
+    } else {
+        ov = a.y - b.height - b.y;
+        ok = -ov <= maxOverlap && (a.allowCollisions & side::UP) && (b.allowCollisions & side::DOWN);
+        if (ok) {
+            a.touching |= side::UP;
+            b.touching |= side::DOWN;
+        }
+    }
+    if (!moveIt) return ok;
+    if (!ok || ov == 0) return false;
+    const double va = a.velocity.y, vb = b.velocity.y;
+    if (!a.immovable && b.immovable) {
+        a.y -= ov;
+        a.velocity.y = vb - va * a.elasticity;
+        // A rider on a moving platform goes along with it.
+        if (b.active && b.moves && da > db) a.x += b.x - b.last.x;
+    } else if (a.immovable && !b.immovable) {
+        b.y += ov;
+        b.velocity.y = va - vb * b.elasticity;
+        if (a.active && a.moves && da < db) b.x += a.x - a.last.x;
+    } else {
+        ov *= 0.5;
+        a.y -= ov;
+        b.y += ov;
+        const double ma = a.mass > 0 ? a.mass : 1, mb = b.mass > 0 ? b.mass : 1;
+        double na = std::sqrt(vb * vb * mb / ma) * (vb > 0 ? 1 : -1);
+        double nb = std::sqrt(va * va * ma / mb) * (va > 0 ? 1 : -1);
+        const double avg = (na + nb) * 0.5;
+        na -= avg;
+        nb -= avg;
+        a.velocity.y = avg + na * a.elasticity;
+        b.velocity.y = avg + nb * b.elasticity;
+    }
+    return true;
+}
+
+// Runs fn(body, tile) or fn(tile, body) over the map's cells when one side is
+// a tilemap; false when neither is.
+template <class Fn>
+bool throughTiles(Object& a, Object& b, bool& result, Fn fn) {
+    auto* am = dynamic_cast<Tilemap*>(&a);
+    auto* bm = dynamic_cast<Tilemap*>(&b);
+    if (!am && !bm) return false;
+    result = false;
+    if (am && bm) return true;
+    Tilemap& map = am ? *am : *bm;
+    Object& body = am ? b : a;
+    struct Runner {
+        Fn& fn;
+        bool flip;
+        Object* body;
+        bool operator()(Tile& t) { return flip ? fn(t, *body) : fn(*body, t); }
+        bool keepGoing() const { return body->exists; }
+    };
+    result = forEachTileUnder(map, body, Runner{fn, am != nullptr, &body});
+    return true;
+}
+
+}  // namespace
+
+bool separateX(Object& a, Object& b) {
+    bool r;
+    if (throughTiles(a, b, r, [](Object& x, Object& y) { return solveX(x, y, true); })) return r;
+    return solveX(a, b, true);
+}
+
+bool separateY(Object& a, Object& b) {
+    bool r;
+    if (throughTiles(a, b, r, [](Object& x, Object& y) { return solveY(x, y, true); })) return r;
+    return solveY(a, b, true);
+}
+
+bool separate(Object& a, Object& b) {
+    bool r;
+    if (throughTiles(a, b, r, [](Object& x, Object& y) {
+            const bool sx = solveX(x, y, true);
+            const bool sy = solveY(x, y, true);
+            return sx || sy;
+        }))
+        return r;
+    const bool sx = solveX(a, b, true);
+    const bool sy = solveY(a, b, true);
+    return sx || sy;
+}
+
+bool updateTouchingFlags(Object& a, Object& b) {
+    bool r;
+    if (throughTiles(a, b, r, [](Object& x, Object& y) {
+            const bool tx = solveX(x, y, false);
+            const bool ty = solveY(x, y, false);
+            return tx || ty;
+        }))
+        return r;
+    const bool tx = solveX(a, b, false);
+    const bool ty = solveY(a, b, false);
+    return tx || ty;
+}
+
+}  // namespace engine
