@@ -1,13 +1,68 @@
 #include "engine/camera.hpp"
 
+#include <algorithm>
 #include <cmath>
 
+#include "engine/object.hpp"
 #include "engine/random.hpp"
 #include "engine/renderer.hpp"
 
 namespace engine {
 
 Camera::Camera(int w, int h) : width(w), height(h) {}
+
+void Camera::follow(const std::shared_ptr<Object>& target, FollowStyle style, double lerp) {
+    (void)style;  // LOCKON is the only style: the midpoint is kept centred
+    target_ = target;
+    const double maxLerp = 60.0 / std::max(1, updateRate);
+    lerp_ = std::isfinite(lerp) ? std::clamp(lerp, 0.0, maxLerp) : 0.0;
+    lastTargetPos_.reset();
+}
+
+void Camera::stopFollow() {
+    target_.reset();
+    lastTargetPos_.reset();
+}
+
+void Camera::setScrollBounds(std::optional<double> minX, std::optional<double> maxX, std::optional<double> minY,
+                             std::optional<double> maxY) {
+    minX_ = minX;
+    maxX_ = maxX;
+    minY_ = minY;
+    maxY_ = maxY;
+}
+
+Point Camera::boundScroll(Point p) const {
+    if (minX_ && p.x < *minX_) p.x = *minX_;
+    if (maxX_ && p.x > *maxX_ - width) p.x = *maxX_ - width;
+    if (minY_ && p.y < *minY_) p.y = *minY_;
+    if (maxY_ && p.y > *maxY_ - height) p.y = *maxY_ - height;
+    return p;
+}
+
+void Camera::updateFollow() {
+    auto t = target_.get();
+    if (!t) return;
+    const Point mid = t->getMidpoint();
+    aim_ = {mid.x - width / 2.0, mid.y - height / 2.0};
+    if (!lastTargetPos_) lastTargetPos_ = Point{t->x, t->y};
+    aim_.x += (t->x - lastTargetPos_->x) * lead_.x;
+    aim_.y += (t->y - lastTargetPos_->y) * lead_.y;
+    lastTargetPos_ = Point{t->x, t->y};
+    if (lerp_ >= 60.0 / std::max(1, updateRate)) {
+        scroll = aim_;
+    } else {
+        const double k = lerp_ * updateRate / 60.0;
+        scroll.x += (aim_.x - scroll.x) * k;
+        scroll.y += (aim_.y - scroll.y) * k;
+    }
+}
+
+void Camera::snapToTarget() {
+    if (!target_.get()) return;
+    updateFollow();
+    scroll = boundScroll(aim_);
+}
 
 void Camera::flash(Color color, double duration, Callback onComplete, bool force) {
     if (!force && flashAlpha_ > 0) return;
@@ -47,6 +102,8 @@ void Camera::stopFX() {
 }
 
 void Camera::update(double elapsed) {
+    updateFollow();
+    scroll = boundScroll(scroll);
     if (flashAlpha_ > 0) {
         flashAlpha_ -= elapsed / flashDuration_;
         if (flashAlpha_ <= 0) {

@@ -1,15 +1,37 @@
 // The main camera: what part of the world the view shows, its background
 // colour and its full-view effects (flash, fade, shake).
+//
+// Following (update runs it before the effects, once per step):
+// - follow(target, LOCKON, lerp): the aim puts the target's hit-box midpoint
+//   at the centre of the view. lerp is bounded to [0, 60 / updateRate]; at
+//   the bound (1 at 60 updates per second, so 1.5 behaves as 1) the scroll
+//   jumps to the aim, below it the scroll moves lerp * updateRate / 60 of the
+//   way each update, and lerp 0 keeps the target without moving. A target
+//   that is destroyed or freed is simply no longer followed.
+// - followLead(x, y): the aim shifts by lead times the target's displacement
+//   since the previous follow update (none on the first one).
+// - setScrollBounds(minX, maxX, minY, maxY): after following, scroll.x is
+//   kept within [minX, maxX - width] and scroll.y within [minY, maxY -
+//   height], the upper limit applied last, so a room smaller than the view
+//   shows from maxX - width (a 120-pixel-high room with bounds 4..116 scrolls
+//   to y = -4).
+// - updateFollow() moves the scroll towards the aim once (no bounds);
+//   snapToTarget() puts the scroll on the aim at once, within the bounds.
 #pragma once
 
 #include <functional>
+#include <optional>
 
+#include "engine/basic.hpp"
 #include "engine/core.hpp"
 
 namespace engine {
 
 class Random;
 class Renderer;
+class Object;
+
+enum class FollowStyle { LOCKON };
 
 class Camera {
 public:
@@ -22,6 +44,22 @@ public:
     bool pixelPerfectRender = false;
 
     using Callback = std::function<void()>;
+
+    // Updates per second, which bounds the follow lerp.
+    int updateRate = 60;
+
+    void follow(const std::shared_ptr<Object>& target, FollowStyle style = FollowStyle::LOCKON, double lerp = 1);
+    void stopFollow();
+    std::shared_ptr<Object> target() const { return target_.get(); }
+    double followLerp() const { return lerp_; }
+    void followLead(double x, double y) { lead_ = {x, y}; }
+    Point lead() const { return lead_; }
+    void setScrollBounds(std::optional<double> minX, std::optional<double> maxX, std::optional<double> minY,
+                         std::optional<double> maxY);
+    void updateFollow();
+    void snapToTarget();
+    // Keeps a scroll position within the scroll bounds.
+    Point boundScroll(Point p) const;
 
     // An overlay of the colour (at the colour's own alpha) fading to nothing.
     // A flash that is not forced is ignored while another one runs.
@@ -38,8 +76,9 @@ public:
     // Stops every effect without calling callbacks.
     void stopFX();
 
-    // Ages flash, fade and shake by elapsed seconds and runs callbacks of
-    // effects that ended.
+    // Follows the target, keeps the scroll within its bounds, then ages
+    // flash, fade and shake by elapsed seconds (update(1.0) ages them by a
+    // whole second) and runs callbacks of effects that ended.
     void update(double elapsed);
     // Draws the flash and fade overlays over the view.
     void drawFX(Renderer& renderer) const;
@@ -54,6 +93,13 @@ public:
 
 private:
     Random* random_ = nullptr;
+
+    WeakRef<Object> target_;
+    double lerp_ = 1;
+    Point lead_;
+    Point aim_;
+    std::optional<Point> lastTargetPos_;
+    std::optional<double> minX_, maxX_, minY_, maxY_;
 
     Color flashColor_ = colors::WHITE;
     double flashDuration_ = 0, flashAlpha_ = 0;
