@@ -19,6 +19,8 @@ void Camera::follow(const std::shared_ptr<Object>& target, FollowStyle style, do
     lastTargetPos_.reset();
 }
 
+std::shared_ptr<Object> Camera::target() const { return target_.get(); }
+
 void Camera::stopFollow() {
     target_.reset();
     lastTargetPos_.reset();

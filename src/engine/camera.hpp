@@ -50,7 +50,7 @@ public:
 
     void follow(const std::shared_ptr<Object>& target, FollowStyle style = FollowStyle::LOCKON, double lerp = 1);
     void stopFollow();
-    std::shared_ptr<Object> target() const { return target_.get(); }
+    std::shared_ptr<Object> target() const;
     double followLerp() const { return lerp_; }
     void followLead(double x, double y) { lead_ = {x, y}; }
     Point lead() const { return lead_; }
