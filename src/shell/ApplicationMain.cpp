@@ -26,15 +26,15 @@ void initStatics() {
 
 void ApplicationMain::main(engine::Platform& platform) {
     platform.setPackage({COMPANY, FILE, IDENTIFIER, VERSION});
-    engine::WindowSpec spec;
-    spec.width = WIDTH;
-    spec.height = HEIGHT;
-    spec.frameRate = FRAME_RATE;
-    spec.background = 0xFF000000u | BACKGROUND;
-    spec.flags = engine::window_flags::RESIZABLE | engine::window_flags::HARDWARE | engine::window_flags::VSYNC |
+    engine::WindowSpec request;
+    request.width = WIDTH;
+    request.height = HEIGHT;
+    request.frameRate = FRAME_RATE;
+    request.background = 0xFF000000u | BACKGROUND;
+    request.flags = engine::window_flags::RESIZABLE | engine::window_flags::HARDWARE | engine::window_flags::VSYNC |
                  engine::window_flags::ALLOW_SHADERS;
-    spec.title = TITLE;
-    platform.createWindow(spec);
+    request.title = TITLE;
+    platform.createWindow(request);
     onWindowReady(platform);
 }
 

@@ -33,19 +33,19 @@ Palette Palette::parse(const std::string& text, const std::string& where) {
     return p;
 }
 
-Color Palette::color(const std::string& spec, const std::string& where, int line) const {
-    if (spec == "clear") return CLEAR;
-    std::string name = spec;
+Color Palette::color(const std::string& request, const std::string& where, int line) const {
+    if (request == "clear") return CLEAR;
+    std::string name = request;
     int alpha = 255;
-    size_t at = spec.find('@');
+    size_t at = request.find('@');
     if (at != std::string::npos) {
-        name = spec.substr(0, at);
-        std::string a = spec.substr(at + 1);
+        name = request.substr(0, at);
+        std::string a = request.substr(at + 1);
         bool percent = !a.empty() && a.back() == '%';
         if (percent) a.pop_back();
         double v = parseNumber(a, where, line);
         if (percent) v = v * 255.0 / 100.0;
-        if (v < 0 || v > 255) fail(where, line, "alpha out of range in '" + spec + "'");
+        if (v < 0 || v > 255) fail(where, line, "alpha out of range in '" + request + "'");
         alpha = static_cast<int>(std::lround(v));
     }
     auto it = byName_.find(name);

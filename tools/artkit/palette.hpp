@@ -15,9 +15,9 @@ public:
     static Palette parse(const std::string& text, const std::string& where);
     static Palette load(const std::string& path) { return parse(readFileForPalette(path), path); }
 
-    // A colour by its spec: "clear", "NAME", "NAME@50%" (alpha in percent) or
-    // "NAME@128" (alpha 0-255). Throws Error naming the spec.
-    Color color(const std::string& spec, const std::string& where, int line) const;
+    // A colour by its request: "clear", "NAME", "NAME@50%" (alpha in percent) or
+    // "NAME@128" (alpha 0-255). Throws Error naming the request.
+    Color color(const std::string& request, const std::string& where, int line) const;
     bool has(const std::string& name) const { return byName_.count(name) != 0; }
     // The default character bindings ('.' is transparent).
     const std::map<char, Color>& keys() const { return keys_; }

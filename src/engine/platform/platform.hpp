@@ -62,7 +62,7 @@ public:
     const PackageInfo& package() const { return package_; }
 
     // Opens the window (or the off-screen surface). Throws on failure.
-    virtual void createWindow(const WindowSpec& spec) = 0;
+    virtual void createWindow(const WindowSpec& request) = 0;
     virtual bool hasWindow() const = 0;
     virtual Renderer& renderer() = 0;
 

@@ -17,8 +17,8 @@ HeadlessPlatform::~HeadlessPlatform() {
     if (surface_) SDL_FreeSurface(surface_);
 }
 
-void HeadlessPlatform::createWindow(const WindowSpec& spec) {
-    spec_ = spec;
+void HeadlessPlatform::createWindow(const WindowSpec& request) {
+    request_ = request;
     if (surface_) return;
     surface_ = SDL_CreateRGBSurfaceWithFormat(0, viewW_ * zoom_, viewH_ * zoom_, 32, SDL_PIXELFORMAT_ARGB8888);
     if (!surface_) throw std::runtime_error(std::string("Could not create the off-screen surface: ") + SDL_GetError());

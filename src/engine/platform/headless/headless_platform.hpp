@@ -20,7 +20,7 @@ public:
     explicit HeadlessPlatform(int zoom = 1, int viewWidth = 160, int viewHeight = 120);
     ~HeadlessPlatform() override;
 
-    void createWindow(const WindowSpec& spec) override;
+    void createWindow(const WindowSpec& request) override;
     bool hasWindow() const override { return surface_ != nullptr; }
     Renderer& renderer() override;
     void pollEvents(std::vector<InputEvent>& out) override;
@@ -35,11 +35,11 @@ public:
 
     // Queues an event for the next pollEvents.
     void push(const InputEvent& e) { pending_.push_back(e); }
-    const WindowSpec& spec() const { return spec_; }
+    const WindowSpec& windowRequest() const { return request_; }
 
 private:
     int zoom_, viewW_, viewH_;
-    WindowSpec spec_;
+    WindowSpec request_;
     SDL_Surface* surface_ = nullptr;
     std::unique_ptr<Renderer> renderer_;
     std::vector<InputEvent> pending_;

@@ -84,23 +84,23 @@ SdlPlatform::~SdlPlatform() {
     if (sdlInit_) SDL_Quit();
 }
 
-void SdlPlatform::createWindow(const WindowSpec& spec) {
+void SdlPlatform::createWindow(const WindowSpec& request) {
     Uint32 flags = SDL_WINDOW_SHOWN;
-    if (spec.flags & window_flags::RESIZABLE) flags |= SDL_WINDOW_RESIZABLE;
-    if (spec.flags & window_flags::BORDERLESS) flags |= SDL_WINDOW_BORDERLESS;
-    if (spec.flags & window_flags::FULLSCREEN) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    window_ = SDL_CreateWindow(spec.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, spec.width,
-                               spec.height, flags);
+    if (request.flags & window_flags::RESIZABLE) flags |= SDL_WINDOW_RESIZABLE;
+    if (request.flags & window_flags::BORDERLESS) flags |= SDL_WINDOW_BORDERLESS;
+    if (request.flags & window_flags::FULLSCREEN) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    window_ = SDL_CreateWindow(request.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, request.width,
+                               request.height, flags);
     if (!window_) throw std::runtime_error(std::string("Could not open the window: ") + SDL_GetError());
     Uint32 rflags = SDL_RENDERER_ACCELERATED;
-    if (spec.flags & window_flags::VSYNC) rflags |= SDL_RENDERER_PRESENTVSYNC;
+    if (request.flags & window_flags::VSYNC) rflags |= SDL_RENDERER_PRESENTVSYNC;
     SDL_Renderer* r = SDL_CreateRenderer(window_, -1, rflags);
     if (!r) r = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
     if (!r) throw std::runtime_error(std::string("Could not create a renderer: ") + SDL_GetError());
     SDL_RendererInfo info;
     if (SDL_GetRendererInfo(r, &info) == 0) vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
     renderer_ = std::make_unique<Renderer>(r);
-    SDL_SetRenderDrawColor(r, redOf(spec.background), greenOf(spec.background), blueOf(spec.background), 255);
+    SDL_SetRenderDrawColor(r, redOf(request.background), greenOf(request.background), blueOf(request.background), 255);
     SDL_RenderClear(r);
     SDL_RenderPresent(r);
 }

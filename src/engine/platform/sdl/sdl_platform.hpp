@@ -15,7 +15,7 @@ public:
     SdlPlatform();
     ~SdlPlatform() override;
 
-    void createWindow(const WindowSpec& spec) override;
+    void createWindow(const WindowSpec& request) override;
     bool hasWindow() const override { return window_ != nullptr; }
     Renderer& renderer() override;
     void pollEvents(std::vector<InputEvent>& out) override;
