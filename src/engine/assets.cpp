@@ -21,6 +21,13 @@ const char* assetTypeName(AssetType t) {
     return "?";
 }
 
+void AssetData::own(AssetData& into, std::vector<std::uint8_t> bytes) {
+    auto owned = std::make_shared<const std::vector<std::uint8_t>>(std::move(bytes));
+    into.data = owned->data();
+    into.size = owned->size();
+    into.owned = std::move(owned);
+}
+
 std::shared_ptr<Image> AssetLibrary::getImage(const std::string& id) const {
     if (!exists(id, AssetType::IMAGE)) return nullptr;
     auto bytes = getBytes(id);
@@ -35,6 +42,85 @@ std::optional<std::string> AssetLibrary::getText(const std::string& id) const {
 }
 
 namespace {
+template <class T>
+std::shared_ptr<T> wrapBytes(const AssetLibrary& lib, const std::string& id) {
+    auto bytes = lib.getBytes(id);
+    if (!bytes) return nullptr;
+    auto out = std::make_shared<T>();
+    out->id = id;
+    AssetData::own(*out, std::move(*bytes));
+    return out;
+}
+}  // namespace
+
+std::shared_ptr<SoundAsset> AssetLibrary::getSound(const std::string& id) const {
+    if (!exists(id, AssetType::SOUND)) return nullptr;
+    return wrapBytes<SoundAsset>(*this, id);
+}
+
+std::shared_ptr<SoundAsset> AssetLibrary::getMusic(const std::string& id) const {
+    if (!exists(id, AssetType::MUSIC)) return nullptr;
+    auto s = wrapBytes<SoundAsset>(*this, id);
+    if (s) s->music = true;
+    return s;
+}
+
+std::shared_ptr<FontAsset> AssetLibrary::getFont(const std::string& id) const {
+    if (!exists(id, AssetType::FONT)) return nullptr;
+    return wrapBytes<FontAsset>(*this, id);
+}
+
+namespace {
+struct FontTable {
+    std::mutex mutex;
+    std::vector<std::shared_ptr<const FontAsset>> fonts;
+};
+FontTable& fontTable() {
+    static FontTable table;
+    return table;
+}
+}  // namespace
+
+void FontRegistry::registerFont(std::shared_ptr<const FontAsset> font) {
+    if (!font) return;
+    auto& t = fontTable();
+    std::lock_guard lock(t.mutex);
+    for (auto& f : t.fonts)
+        if (f->id == font->id) {
+            f = std::move(font);
+            return;
+        }
+    t.fonts.push_back(std::move(font));
+}
+
+std::shared_ptr<const FontAsset> FontRegistry::find(const std::string& id) {
+    auto& t = fontTable();
+    std::lock_guard lock(t.mutex);
+    for (auto& f : t.fonts)
+        if (f->id == id) return f;
+    return nullptr;
+}
+
+std::vector<std::string> FontRegistry::ids() {
+    auto& t = fontTable();
+    std::lock_guard lock(t.mutex);
+    std::vector<std::string> out;
+    for (auto& f : t.fonts) out.push_back(f->id);
+    return out;
+}
+
+void FontRegistry::clear() {
+    auto& t = fontTable();
+    std::lock_guard lock(t.mutex);
+    t.fonts.clear();
+}
+
+namespace {
+std::function<void()>& pollHandler() {
+    static std::function<void()> handler;
+    return handler;
+}
+
 std::map<std::string, std::shared_ptr<AssetLibrary>>& libraries() {
     static std::map<std::string, std::shared_ptr<AssetLibrary>> libs;
     return libs;
@@ -80,16 +166,42 @@ std::optional<std::vector<std::uint8_t>> Assets::getBytes(const std::string& id)
     return lib->getBytes(key);
 }
 
+// Like the platform's asset access: a getter is only asked for an id that
+// exists as the wanted type, so a wrong kind never reaches it.
 std::optional<std::string> Assets::getText(const std::string& id) {
     auto [lib, key] = resolve(id);
-    if (!lib) return std::nullopt;
+    if (!lib || !lib->exists(key, AssetType::TEXT)) return std::nullopt;
     return lib->getText(key);
 }
 
 std::shared_ptr<Image> Assets::getImage(const std::string& id) {
     auto [lib, key] = resolve(id);
-    if (!lib) return nullptr;
+    if (!lib || !lib->exists(key, AssetType::IMAGE)) return nullptr;
     return lib->getImage(key);
+}
+
+std::shared_ptr<SoundAsset> Assets::getSound(const std::string& id) {
+    auto [lib, key] = resolve(id);
+    if (!lib || !lib->exists(key, AssetType::SOUND)) return nullptr;
+    return lib->getSound(key);
+}
+
+std::shared_ptr<SoundAsset> Assets::getMusic(const std::string& id) {
+    auto [lib, key] = resolve(id);
+    if (!lib || !lib->exists(key, AssetType::MUSIC)) return nullptr;
+    return lib->getMusic(key);
+}
+
+std::shared_ptr<FontAsset> Assets::getFont(const std::string& id) {
+    auto [lib, key] = resolve(id);
+    if (!lib || !lib->exists(key, AssetType::FONT)) return nullptr;
+    return lib->getFont(key);
+}
+
+void Assets::setPollHandler(std::function<void()> handler) { pollHandler() = std::move(handler); }
+
+void Assets::poll() {
+    if (auto& h = pollHandler()) h();
 }
 
 std::shared_ptr<Image> Graphics::get(const std::string& id) {

@@ -2,10 +2,13 @@
 // library at start-up; every lookup without a "library:" prefix reaches it.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -15,6 +18,31 @@ namespace engine {
 
 enum class AssetType { BINARY, FONT, IMAGE, MOVIE_CLIP, MUSIC, SOUND, TEMPLATE, TEXT };
 const char* assetTypeName(AssetType t);
+
+// The stored bytes of one asset file, as the audio and text code take them:
+// a view of bytes linked into the program, or bytes of its own when they were
+// read from a file.
+struct AssetData {
+    std::string id;
+    const std::uint8_t* data = nullptr;
+    std::size_t size = 0;
+    // Set when the bytes were read at run time; keeps them alive.
+    std::shared_ptr<const std::vector<std::uint8_t>> owned;
+
+    std::span<const std::uint8_t> bytes() const { return {data, size}; }
+    // Wraps a copy of the given bytes.
+    static void own(AssetData& into, std::vector<std::uint8_t> bytes);
+};
+
+// A sound effect or music track, still encoded (RIFF WAVE or Ogg Vorbis).
+// `music` is a hint for the audio code: the id is a music track or was asked
+// for as music, so streaming suits it better than decoding it whole.
+struct SoundAsset : AssetData {
+    bool music = false;
+};
+
+// A TrueType font file.
+struct FontAsset : AssetData {};
 
 // One source of assets. Every getter builds a new object on every call.
 class AssetLibrary {
@@ -38,6 +66,20 @@ public:
     virtual std::shared_ptr<Image> getImage(const std::string& id) const;
     // The bytes as text, unchanged (line ends kept).
     virtual std::optional<std::string> getText(const std::string& id) const;
+    // Sounds, music and fonts as stored; nullptr when the id is not one.
+    virtual std::shared_ptr<SoundAsset> getSound(const std::string& id) const;
+    virtual std::shared_ptr<SoundAsset> getMusic(const std::string& id) const;
+    virtual std::shared_ptr<FontAsset> getFont(const std::string& id) const;
+};
+
+// TrueType fonts known to the text code by id, in registration order.
+// Registering an id again replaces its font and keeps its place.
+class FontRegistry {
+public:
+    static void registerFont(std::shared_ptr<const FontAsset> font);
+    static std::shared_ptr<const FontAsset> find(const std::string& id);
+    static std::vector<std::string> ids();
+    static void clear();
 };
 
 // The registry of libraries (the platform's asset access).
@@ -54,6 +96,14 @@ public:
     static std::optional<std::vector<std::uint8_t>> getBytes(const std::string& id);
     static std::optional<std::string> getText(const std::string& id);
     static std::shared_ptr<Image> getImage(const std::string& id);
+    static std::shared_ptr<SoundAsset> getSound(const std::string& id);
+    static std::shared_ptr<SoundAsset> getMusic(const std::string& id);
+    static std::shared_ptr<FontAsset> getFont(const std::string& id);
+
+    // Libraries that finish work in the background hand their results over
+    // here: the loop calls poll() once per pass, on the main thread.
+    static void setPollHandler(std::function<void()> handler);
+    static void poll();
 };
 
 // Images by asset id, decoded once and shared by every sprite that loads

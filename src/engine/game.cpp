@@ -219,6 +219,7 @@ void Game::runRealtime() {
         platform_.pollEvents(events);
         for (auto& e : events) handleEvent(e);
         if (quit_) break;
+        Assets::poll();
         const double now = platform_.seconds();
         acc += now - last;
         last = now;

@@ -84,8 +84,9 @@ std::shared_ptr<Image> Image::sub(int x, int y, int w, int h) const {
     return img;
 }
 
-std::shared_ptr<Image> decodeImage(const std::vector<std::uint8_t>& bytes, const std::string& name) {
+std::shared_ptr<Image> decodeImage(std::span<const std::uint8_t> bytes, const std::string& name) {
     if (bytes.empty()) throw std::runtime_error("Image \"" + name + "\" is empty");
+    if (bytes.size() > 0x7fffffffu) throw std::runtime_error("Image \"" + name + "\" is too large");
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
     if (!rw) throw std::runtime_error("Image \"" + name + "\": " + SDL_GetError());
     SDL_Surface* loaded = IMG_Load_RW(rw, 1);

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -56,7 +57,7 @@ private:
 
 // Decodes a PNG or JPEG held in memory. Throws std::runtime_error with a
 // clear message when the bytes are not a decodable image.
-std::shared_ptr<Image> decodeImage(const std::vector<std::uint8_t>& bytes, const std::string& name);
+std::shared_ptr<Image> decodeImage(std::span<const std::uint8_t> bytes, const std::string& name);
 // Encodes as PNG (straight alpha). Empty on failure.
 std::vector<std::uint8_t> encodePng(const Image& image);
 bool writePngFile(const Image& image, const std::string& path);
