@@ -21,6 +21,10 @@ function(korvenal_embed_content)
   list(REMOVE_DUPLICATES dirs)
   foreach(d ${dirs})
     get_property(targets DIRECTORY ${d} PROPERTY BUILDSYSTEM_TARGETS)
+    if(NOT targets)
+      message(FATAL_ERROR "${d} registers content but has no target that builds it: "
+                          "add add_custom_target(<name> ALL DEPENDS <the registered files>)")
+    endif()
     list(APPEND parts ${targets})
   endforeach()
 

@@ -8,6 +8,7 @@
 #include <unordered_map>
 
 #include "engine/log.hpp"
+#include "engine/serializer.hpp"
 #include "engine/thread_queue.hpp"
 #include "shell/CatalogueIds.hpp"
 #include "shell/EmbeddedAssets.hpp"
@@ -259,6 +260,56 @@ std::shared_ptr<engine::FontAsset> DefaultAssetLibrary::getFont(const std::strin
     if (!file) return nullptr;
     engine::AssetData::own(*font, std::move(*file));
     return font;
+}
+
+// --- Manifest ---------------------------------------------------------------
+
+namespace {
+std::optional<AssetType> assetTypeNamed(const std::string& name) {
+    for (AssetType t : {AssetType::BINARY, AssetType::FONT, AssetType::IMAGE, AssetType::MOVIE_CLIP, AssetType::MUSIC,
+                        AssetType::SOUND, AssetType::TEMPLATE, AssetType::TEXT})
+        if (name == engine::assetTypeName(t)) return t;
+    return std::nullopt;
+}
+}  // namespace
+
+void DefaultAssetLibrary::loadManifest(const std::string& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        engine::trace("Warning: Could not load asset manifest (bytes was null)");
+        return;
+    }
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad()) {
+        engine::trace("Warning: Could not load asset manifest (the file could not be read)");
+        return;
+    }
+    if (text.empty()) return;
+
+    auto warn = [](const std::string& why) { engine::trace("Warning: Could not load asset manifest (" + why + ")"); };
+    engine::UnserializeResult parsed = engine::unserialize(text);
+    if (!parsed.ok) return warn(parsed.error);
+    const engine::Value::List* records = parsed.value.items();
+    if (!records) return warn("the manifest is not a list of assets");
+
+    for (std::size_t i = 0; i < records->size(); ++i) {
+        const engine::Value& record = (*records)[i];
+        const std::string which = "asset record " + std::to_string(i);
+        if (!record.hasMembers()) return warn(which + " is not a record");
+        const engine::Value& id = record.get("id");
+        if (!id.isString()) return warn(which + " has no id");
+        if (className_.count(id.str())) continue;  // an embedded asset always wins
+        if (!record.has("path")) return warn(which + " (\"" + id.str() + "\") has no path");
+        std::unique_lock lock(manifestLock_);
+        path_[id.str()] = record.get("path").asText();
+        const engine::Value& typeName = record.get("type");
+        auto t = typeName.isString() ? assetTypeNamed(typeName.str()) : std::nullopt;
+        if (!t) {
+            lock.unlock();
+            return warn(which + " (\"" + id.str() + "\") has no asset type named \"" + typeName.asText() + "\"");
+        }
+        type_[id.str()] = *t;
+    }
 }
 
 // --- Background loads -------------------------------------------------------

@@ -58,6 +58,14 @@ public:
     std::shared_ptr<engine::SoundAsset> getMusic(const std::string& id) const override;
     std::shared_ptr<engine::FontAsset> getFont(const std::string& id) const override;
 
+    // Reads the optional file "manifest" (in the working directory, which is
+    // the program's folder) in the save text format: a list of records with
+    // `id`, `path` and `type` (an AssetType name). Adds each record whose id
+    // is not embedded as a file-based asset; embedded assets always win. A
+    // missing or unreadable file, or a record it cannot use, stops the
+    // reading with a warning in the trace; records read before stay.
+    void loadManifest(const std::string& file = "manifest");
+
     // The embedded record of an id, or nullptr for ids that are not embedded.
     const EmbeddedAsset* embedded(const std::string& id) const;
 
