@@ -1,0 +1,116 @@
+#include "engine/trail_area.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine {
+
+TrailArea::TrailArea(double nx, double ny, int w, int h, double mult, int d)
+    : Sprite(nx, ny), alphaMultiplier(mult), delay(d) {
+    loadImage(std::make_shared<Image>(std::max(1, w), std::max(1, h)));
+    allowCollisions = side::NONE;
+}
+
+void TrailArea::add(const std::shared_ptr<Sprite>& member) {
+    if (!member || member.get() == this || contains(member.get())) return;
+    members_.push_back(member);
+}
+
+void TrailArea::remove(const Sprite* member) {
+    members_.erase(std::remove_if(members_.begin(), members_.end(),
+                                  [&](const std::weak_ptr<Sprite>& w) {
+                                      auto p = w.lock();
+                                      return !p || p.get() == member;
+                                  }),
+                   members_.end());
+}
+
+bool TrailArea::contains(const Sprite* member) const {
+    for (auto& w : members_)
+        if (auto p = w.lock(); p && p.get() == member) return true;
+    return false;
+}
+
+int TrailArea::memberCount() const {
+    int n = 0;
+    for (auto& w : members_)
+        if (!w.expired()) ++n;
+    return n;
+}
+
+void TrailArea::fade() {
+    if (!image_ || dx1_ <= dx0_ || dy1_ <= dy0_) return;
+    auto& px = image_->pixels();
+    const int w = image_->width();
+    const double m = std::isfinite(alphaMultiplier) ? std::clamp(alphaMultiplier, 0.0, 1.0) : 0.0;
+    int nx0 = dx1_, ny0 = dy1_, nx1 = dx0_, ny1 = dy0_;
+    for (int j = dy0_; j < dy1_; ++j) {
+        Color* row = px.data() + static_cast<size_t>(j) * w;
+        for (int i = dx0_; i < dx1_; ++i) {
+            const unsigned a = alphaOf(row[i]);
+            if (a == 0) continue;
+            const auto na = static_cast<unsigned>(a * m);
+            if (na == 0) {
+                row[i] = 0;
+                continue;
+            }
+            row[i] = (row[i] & 0x00FFFFFFu) | (Color(na) << 24);
+            nx0 = std::min(nx0, i);
+            ny0 = std::min(ny0, j);
+            nx1 = std::max(nx1, i + 1);
+            ny1 = std::max(ny1, j + 1);
+        }
+    }
+    dx0_ = nx0;
+    dy0_ = ny0;
+    dx1_ = nx1;
+    dy1_ = ny1;
+    image_->touch();
+}
+
+void TrailArea::paint() {
+    if (!image_) return;
+    fade();
+    std::vector<std::weak_ptr<Sprite>> current = members_;
+    for (auto& w : current) {
+        auto m = w.lock();
+        if (!m || !m->exists) continue;
+        auto img = m->updateFramePixels();
+        if (!img || img->width() <= 0 || img->height() <= 0) continue;
+        const int px = toInt(std::floor(m->x - m->offset.x - x + 0.5));
+        const int py = toInt(std::floor(m->y - m->offset.y - y + 0.5));
+        const int x0 = std::max(0, px), y0 = std::max(0, py);
+        const int x1 = std::min(image_->width(), px + img->width()), y1 = std::min(image_->height(), py + img->height());
+        if (x0 >= x1 || y0 >= y1) continue;
+        image_->blendFrom(*img, 0, 0, img->width(), img->height(), px, py, m->alpha());
+        if (dx1_ <= dx0_ || dy1_ <= dy0_) {
+            dx0_ = x0, dy0_ = y0, dx1_ = x1, dy1_ = y1;
+        } else {
+            dx0_ = std::min(dx0_, x0), dy0_ = std::min(dy0_, y0);
+            dx1_ = std::max(dx1_, x1), dy1_ = std::max(dy1_, y1);
+        }
+    }
+    members_.erase(std::remove_if(members_.begin(), members_.end(),
+                                  [](const std::weak_ptr<Sprite>& w) { return w.expired(); }),
+                   members_.end());
+}
+
+void TrailArea::update(double elapsed) {
+    if (++counter_ >= std::max(1, delay)) {
+        counter_ = 0;
+        paint();
+    }
+    Sprite::update(elapsed);
+}
+
+void TrailArea::draw(Renderer& renderer, const Camera& camera) {
+    if (dx1_ <= dx0_ || dy1_ <= dy0_) return;  // nothing left on the canvas
+    Sprite::draw(renderer, camera);
+}
+
+void TrailArea::onDestroy() {
+    members_.clear();
+    Sprite::onDestroy();
+}
+
+}  // namespace engine

@@ -1,0 +1,286 @@
+// Particles, emitters in both launch modes (bursts, continuous emission,
+// reuse after their lifespan) and the trail area's canvas.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "engine/collision.hpp"
+#include "engine/emitter.hpp"
+#include "engine/random.hpp"
+#include "engine/trail_area.hpp"
+#include "view_fixture.hpp"
+
+using namespace engine;
+
+namespace {
+
+// 4x2: two 2x2 frames, like a spark sheet.
+std::shared_ptr<Image> sparkSheet() {
+    auto img = std::make_shared<Image>(4, 2, 0xFFFFFFFF);
+    img->fillRect(2, 0, 2, 2, 0xFFFFFF00);
+    return img;
+}
+
+std::shared_ptr<Emitter> sparks(LaunchMode mode, Random* rnd) {
+    auto e = std::make_shared<Emitter>();
+    e->random = rnd;
+    e->launchMode = mode;
+    e->loadParticles(sparkSheet(), 10, 16, true);
+    e->lifespan.set(0.15);
+    e->velocity.set(-30, -30, 30, 30);
+    e->drag.set(50, 50, 50, 50);
+    e->alpha.set(0.8, 1, 0, 0);
+    return e;
+}
+
+std::vector<std::shared_ptr<Particle>> particlesOf(Emitter& e) {
+    std::vector<std::shared_ptr<Particle>> out;
+    for (auto& m : e.members)
+        if (auto p = std::dynamic_pointer_cast<Particle>(m)) out.push_back(p);
+    return out;
+}
+
+TEST(Emitter, ABurstLaunchesEveryParticleFromItsPoint) {
+    Random rnd(11);
+    auto e = sparks(LaunchMode::CIRCLE, &rnd);
+    for (auto& p : particlesOf(*e)) EXPECT_FALSE(p->exists);  // nothing before the start
+    e->setPosition(100, 50);
+    e->start(true);
+    e->update(STEP);
+    int frames[2] = {0, 0};
+    for (auto& p : particlesOf(*e)) {
+        EXPECT_TRUE(p->exists);
+        EXPECT_EQ(p->allowCollisions, side::NONE);
+        EXPECT_DOUBLE_EQ(p->lifespan, 0.15);
+        // Launched from (100, 50) minus half its size, then one step of motion.
+        EXPECT_NEAR(p->last.x, 99, 1e-9);
+        EXPECT_NEAR(p->last.y, 49, 1e-9);
+        EXPECT_LE(std::hypot(p->velocity.x, p->velocity.y), 100);
+        EXPECT_GT(p->alpha(), 0.7);
+        ++frames[p->frame()];
+    }
+    EXPECT_GT(frames[0] * frames[1], 0);  // a random frame each
+    // They fade while they fly and are gone after their lifespan.
+    for (int i = 0; i < 4; ++i) e->update(STEP);
+    for (auto& p : particlesOf(*e)) EXPECT_LT(p->alpha(), 0.8);
+    for (int i = 0; i < 3; ++i) e->update(STEP);
+    for (auto& p : particlesOf(*e)) EXPECT_TRUE(p->exists);
+    e->update(STEP);  // the launch step and 8 more: 0.15 s
+    for (auto& p : particlesOf(*e)) EXPECT_FALSE(p->exists);
+}
+
+TEST(Emitter, LaunchModesShapeTheStartVelocity) {
+    Random rnd(5);
+    auto circle = sparks(LaunchMode::CIRCLE, &rnd);
+    auto square = sparks(LaunchMode::SQUARE, &rnd);
+    double fastest = 0;
+    for (int i = 0; i < 60; ++i) {
+        auto c = circle->emitParticle();
+        const double speed = std::hypot(c->velocity.x, c->velocity.y);
+        EXPECT_LE(speed, 100);
+        fastest = std::max(fastest, speed);
+        auto s = square->emitParticle();
+        EXPECT_LE(std::fabs(s->velocity.x), 30);
+        EXPECT_LE(std::fabs(s->velocity.y), 30);
+    }
+    EXPECT_GT(fastest, 60);  // the circle ignores the velocity ranges
+    // The same seed gives the same particles.
+    Random r1(9), r2(9);
+    auto a = sparks(LaunchMode::CIRCLE, &r1), b = sparks(LaunchMode::CIRCLE, &r2);
+    for (int i = 0; i < 5; ++i) {
+        auto pa = a->emitParticle(), pb = b->emitParticle();
+        EXPECT_EQ(pa->velocity, pb->velocity);
+        EXPECT_EQ(pa->alpha(), pb->alpha());
+    }
+}
+
+TEST(Emitter, AFinishedBurstIsHandedOutAgainByItsLayer) {
+    for (LaunchMode mode : {LaunchMode::CIRCLE, LaunchMode::SQUARE}) {
+        SCOPED_TRACE(mode == LaunchMode::CIRCLE ? "circle" : "square");
+        Random rnd(3);
+        Group layer;
+        int made = 0;
+        auto burst = [&](double px, double py) {
+            auto e = layer.recycle<Emitter>([&] {
+                ++made;
+                return sparks(mode, &rnd);
+            });
+            e->setPosition(px, py);
+            e->start(true);
+            return e;
+        };
+        auto first = burst(10, 10);
+        for (int i = 0; i < 5; ++i) layer.update(STEP);
+        auto second = burst(20, 20);  // the first is still flying
+        EXPECT_NE(first, second);
+        for (int i = 0; i < 6; ++i) layer.update(STEP);
+        EXPECT_FALSE(first->exists);  // its lifespan has passed: it killed itself
+        EXPECT_TRUE(second->exists);
+        auto third = burst(30, 30);
+        EXPECT_EQ(third, first);
+        EXPECT_EQ(made, 2);
+        layer.update(STEP);
+        for (auto& p : particlesOf(*third)) {
+            EXPECT_TRUE(p->exists);
+            EXPECT_NEAR(p->last.x, 29, 1e-9);
+        }
+    }
+}
+
+TEST(Emitter, AccelerationDragAndRangesApplyToEachParticle) {
+    Random rnd(2);
+    Emitter dust;
+    dust.random = &rnd;
+    dust.loadParticles(std::make_shared<Image>(4, 1, 0xFFFFFFFF), 20, 16, true);
+    dust.launchMode = LaunchMode::SQUARE;
+    dust.velocity.set(0, 0, 0, 0);
+    dust.acceleration.set(0, 90, 0, 90);
+    dust.lifespan.set(1);
+    dust.scale.set(2, 2, 1, 1);
+    dust.start(true);
+    for (int i = 0; i < 30; ++i) dust.update(STEP);
+    for (auto& p : particlesOf(dust)) {
+        EXPECT_NEAR(p->velocity.y, 45, 1e-9);
+        EXPECT_NEAR(p->scale.x, 1.5, 1e-9);
+        EXPECT_DOUBLE_EQ(p->scale.x, p->scale.y);
+    }
+}
+
+TEST(Emitter, ContinuousEmissionStopsAfterItsQuantity) {
+    Random rnd(4);
+    Emitter e;
+    e.random = &rnd;
+    e.loadParticles(sparkSheet(), 10);
+    e.lifespan.set(0.5);
+    e.start(false, 0.1, 3);
+    std::vector<int> living;
+    for (int i = 0; i < 60; ++i) {
+        e.update(STEP);
+        living.push_back(e.countLiving());
+    }
+    EXPECT_EQ(living[5], 0);   // 0.1 s: not yet
+    EXPECT_EQ(living[6], 1);   // just past 0.1 s
+    EXPECT_EQ(living[18], 3);  // three by 0.3 s, then no more
+    EXPECT_EQ(*std::max_element(living.begin(), living.end()), 3);
+    EXPECT_FALSE(e.emitting);
+    EXPECT_FALSE(e.exists);  // killed itself half a second after the last
+}
+
+TEST(Particle, WithoutALifespanItIsOnlyASprite) {
+    Particle p;
+    EXPECT_FALSE(p.exists);
+    p.reset(5, 6);
+    EXPECT_TRUE(p.exists);
+    EXPECT_TRUE(p.alive);
+    EXPECT_TRUE(p.visible);
+    p.setAlpha(0.3);
+    p.velocity = {10, 0};
+    for (int i = 0; i < 600; ++i) p.update(STEP);
+    EXPECT_TRUE(p.exists);
+    EXPECT_DOUBLE_EQ(p.alpha(), 0.3);
+    EXPECT_DOUBLE_EQ(p.age, 0);
+    p.reset(0, 0);
+    EXPECT_EQ(p.velocity, (Point{0, 0}));
+}
+
+TEST(Particle, EmittedParticlesCollideWithNothing) {
+    Rect saved = worldBounds();
+    worldBounds() = {-100, -100, 400, 400};
+    Random rnd(6);
+    auto e = sparks(LaunchMode::CIRCLE, &rnd);
+    e->start(true);
+    e->update(STEP);
+    Object here(-20, -20, 40, 40);
+    EXPECT_FALSE(overlap(*e, here));
+    worldBounds() = saved;
+}
+
+// ---------------------------------------------------------------- trail area
+
+TEST(TrailArea, PaintsMembersAtTheirPlaceWithTheirAlpha) {
+    TrailArea area(10, 20, 64, 48, 0.9, 1);
+    auto s = std::make_shared<Sprite>(15, 27);
+    s->makeGraphic(2, 3, 0xFF00FF00, true);
+    s->offset = {1, 2};
+    s->setAlpha(0.5);
+    area.add(s);
+    area.update(STEP);
+    auto c = area.canvas();
+    EXPECT_EQ(c->get(4, 5), 0x8000FF00u);
+    EXPECT_EQ(c->get(5, 7), 0x8000FF00u);
+    EXPECT_EQ(c->get(6, 5), 0u);
+    EXPECT_EQ(c->get(3, 5), 0u);
+}
+
+TEST(TrailArea, TheFadeReachesZero) {
+    TrailArea area(0, 0, 32, 32, 0.9, 1);
+    auto s = std::make_shared<Sprite>(4, 4);
+    s->makeGraphic(2, 2, 0xFFFF0000, true);
+    area.add(s);
+    area.update(STEP);
+    area.remove(s.get());
+    // Truncating alpha * 0.9: 255, 229, 206, 185, ... down to 0.
+    unsigned expected = 255;
+    int paints = 0;
+    while (expected > 0) {
+        ASSERT_EQ(alphaOf(area.canvas()->get(4, 4)), expected) << paints;
+        expected = static_cast<unsigned>(expected * 0.9);
+        area.update(STEP);
+        ++paints;
+    }
+    EXPECT_EQ(area.canvas()->get(4, 4), 0u);
+    EXPECT_LT(paints, 60);
+    for (Color px : area.canvas()->pixels()) ASSERT_EQ(px, 0u);
+}
+
+TEST(TrailArea, DelayAndMemberRules) {
+    TrailArea area(0, 0, 32, 32, 0.5, 2);
+    auto shown = std::make_shared<Sprite>(0, 0);
+    shown->makeGraphic(1, 1, 0xFFFFFFFF, true);
+    auto hidden = std::make_shared<Sprite>(8, 0);
+    hidden->makeGraphic(1, 1, 0xFFFFFFFF, true);
+    hidden->exists = false;
+    area.add(shown);
+    area.add(hidden);
+    area.add(shown);  // once only
+    EXPECT_EQ(area.memberCount(), 2);
+    area.update(STEP);
+    EXPECT_EQ(area.canvas()->get(0, 0), 0u);  // delay 2: not yet
+    area.update(STEP);
+    EXPECT_EQ(area.canvas()->get(0, 0), 0xFFFFFFFFu);
+    EXPECT_EQ(area.canvas()->get(8, 0), 0u);  // a member that does not exist leaves nothing
+
+    // The area owns nobody: destroying it leaves the members alone, and a
+    // member that is freed is simply forgotten.
+    shown.reset();
+    area.update(STEP);
+    area.update(STEP);
+    EXPECT_EQ(area.memberCount(), 1);
+    area.destroy();
+    EXPECT_FALSE(hidden->destroyed());
+}
+
+TEST(TrailArea, AfterImagesShowInTheView) {
+    ViewFixture fx;
+    auto area = std::make_shared<TrailArea>(0, 0, 384, 1600, 0.9, 1);
+    fx.state().add(area);
+    auto runner = std::make_shared<Sprite>(20, 1000);
+    runner->makeGraphic(4, 4, 0xFFFF0000, true);
+    runner->visible = false;  // only its after-images are drawn
+    area->add(runner);
+    fx.game().camera.scroll = {0, 960};
+    for (int i = 0; i < 10; ++i) {
+        runner->x += 4;
+        fx.headless().steps(1);
+    }
+    auto view = fx.view();
+    // The latest after-image is bright, older ones fade out to the left.
+    const Color newest = view->get(57, 41), older = view->get(41, 41), outside = view->get(10, 41);
+    EXPECT_GT(redOf(newest), 200);
+    EXPECT_LT(redOf(older), redOf(newest));
+    EXPECT_GT(redOf(older), 0);
+    EXPECT_EQ(outside, colors::BLACK);
+}
+
+}  // namespace
