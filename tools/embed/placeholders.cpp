@@ -281,6 +281,9 @@ std::vector<std::uint8_t> pattern(int width, int height, int channels) {
     return px;
 }
 
+void putTag(Bytes& b, const char* tag) {
+    for (const char* c = tag; *c; ++c) b.push_back(static_cast<std::uint8_t>(*c));
+}
 void put16(Bytes& b, std::uint16_t v) {
     b.push_back(static_cast<std::uint8_t>(v));
     b.push_back(static_cast<std::uint8_t>(v >> 8));
@@ -354,9 +357,9 @@ Bytes silentWav(double seconds) {
     const auto samples = static_cast<std::uint32_t>(seconds * rate);
     const std::uint32_t dataBytes = samples * 2;
     Bytes b;
-    appendToBytes(b, "RIFF", 4);
+    putTag(b, "RIFF");
     put32(b, 36 + dataBytes);
-    appendToBytes(b, "WAVEfmt ", 8);
+    putTag(b, "WAVEfmt ");
     put32(b, 16);        // format chunk size
     put16(b, 1);         // PCM
     put16(b, 1);         // mono
@@ -364,7 +367,7 @@ Bytes silentWav(double seconds) {
     put32(b, rate * 2);  // bytes per second
     put16(b, 2);         // bytes per frame
     put16(b, 16);        // bits per sample
-    appendToBytes(b, "data", 4);
+    putTag(b, "data");
     put32(b, dataBytes);
     b.resize(b.size() + dataBytes, 0);
     return b;
