@@ -147,11 +147,20 @@ const Value& tableEntry(std::string_view key, int row, int col) {
 bool isMedalId(int id) { return id >= 0 && id < Globals::MEDAL_COUNT; }
 
 void replaceAll(std::string& s, std::string_view from, std::string_view to) {
-    std::size_t at = 0;
-    while ((at = s.find(from, at)) != std::string::npos) {
-        s.replace(at, from.size(), to);
-        at += to.size();
+    std::string out;
+    out.reserve(s.size());
+    std::size_t pos = 0;
+    for (;;) {
+        const std::size_t at = s.find(from, pos);
+        if (at == std::string::npos) {
+            out.append(s, pos, std::string::npos);
+            break;
+        }
+        out.append(s, pos, at - pos);
+        out.append(to);
+        pos = at + from.size();
     }
+    s = std::move(out);
 }
 
 Value bossScoreValue(const Globals::BossScore& row) {
