@@ -11,7 +11,7 @@
 //   never as one big texture, so blocks thousands of pixels wide or tall draw
 //   on any renderer; only the cells inside the view are drawn (all of them
 //   when the block is rotated or scaled about its origin, which works as for
-//   any sprite).
+//   any sprite). flipX and flipY are not applied to a block.
 // - colorTransform changes the block's own pixels (its private copy of the
 //   tile image).
 // - Like a wall piece it starts immovable, not moving and not active.
