@@ -1,7 +1,7 @@
 # Installs the Debian packages the build needs when any is missing.
 # Sourced by run.sh and test.sh.
 KORVENAL_PACKAGES="build-essential cmake pkg-config libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev
-  libsdl2-ttf-dev libpugixml-dev libcurl4-openssl-dev libvorbis-dev libogg-dev libstb-dev libgtest-dev
+  libsdl2-ttf-dev libpugixml-dev libcurl4-openssl-dev nlohmann-json3-dev libvorbis-dev libogg-dev libstb-dev libgtest-dev
   libgmock-dev libbenchmark-dev fonts-dejavu-core"
 
 korvenal_install_deps() {

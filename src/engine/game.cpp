@@ -6,6 +6,7 @@
 
 #include "engine/assets.hpp"
 #include "engine/log.hpp"
+#include "engine/main_thread.hpp"
 #include "engine/renderer.hpp"
 
 namespace engine {
@@ -146,6 +147,8 @@ void Game::step() {
     if (sound) sound->update(STEP);
     tweens.update(STEP);
     timers.update(STEP);
+    // Work finished by worker threads (HTTP replies) is handled here, on the main thread.
+    MainThread::runPending();
     if (State* s = activeState()) s->update(STEP);
     camera.update(STEP);
     ++steps_;

@@ -51,7 +51,11 @@ void ApplicationMain::onWindowReady(engine::Platform& platform) {
 
 DocumentClass* ApplicationMain::current() { return g_root.get(); }
 
-void ApplicationMain::shutdown() { g_root.reset(); }
+void ApplicationMain::shutdown() {
+    g_root.reset();
+    // A post still on the wire gets the rest of its deadline, no more.
+    VemoAPI::shutdown();
+}
 
 int runApplication(engine::Platform& platform, const std::function<void(DocumentClass&)>& drive) {
     std::string error;

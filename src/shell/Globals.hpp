@@ -7,6 +7,7 @@
 // GlobalsTelemetry.cpp (event and death records).
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <map>
 #include <memory>
@@ -296,8 +297,22 @@ public:
     static double set_volumeMusic(double v);
 
     // ---- Telemetry (GlobalsTelemetry.cpp) ----
+    // Adds count to the named counter (a count of 0 still creates the name).
     static void AddEvent(const std::string& name, int count);
+    // Appends "room,x,y"; past MAX_DEATHS records the oldest is dropped.
     static void AddDeath(int room, int x, int y);
+    static constexpr std::size_t MAX_DEATHS = 10000;
+
+    // The records a post carries. They leave Events and Deaths when the post
+    // is sent (both become null, so anything recorded meanwhile starts fresh
+    // containers) and come back in front of the newer records when the post
+    // fails or is refused, so nothing is lost.
+    struct TelemetryBatch {
+        std::optional<std::map<std::string, int>> events;
+        std::optional<std::vector<std::string>> deaths;
+    };
+    static TelemetryBatch takeRecords();
+    static void restoreRecords(TelemetryBatch batch);
 
     // Restores every static to its start-up value (tests run several games in one process).
     static void staticInit();

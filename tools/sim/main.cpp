@@ -20,6 +20,7 @@
 #include "engine/platform/headless/headless_platform.hpp"
 #include "engine/renderer.hpp"
 #include "shell/ApplicationMain.hpp"
+#include "shell/Globals.hpp"
 #include "shell/Main.hpp"
 #include "shell/StartPoints.hpp"
 #include "sim_script.hpp"
@@ -29,7 +30,7 @@ namespace {
 const char* USAGE =
     "usage: korvenal-sim [--start splash|menu|map|level:L|rush] [--character 0|1] [--difficulty 0|1]\n"
     "                    [--frames N] [--seed S] [--script FILE] [--shot STEP:FILE.png]... [--zoom Z]\n"
-    "                    [--trace FILE|-] [--bench]\n";
+    "                    [--trace FILE|-] [--bench] [--flush-save STEP]...\n";
 
 struct Shot {
     long step;  // -1: the last step
@@ -45,6 +46,7 @@ struct Options {
     int zoom = 1;
     std::string trace;
     bool bench = false;
+    std::set<long> flushes;
 };
 
 [[noreturn]] void usageError(const std::string& msg) {
@@ -89,6 +91,7 @@ Options parseArgs(int argc, char** argv) {
         } else if (a == "--zoom") o.zoom = static_cast<int>(parseNumber(need(i), "zoom", 1, 16));
         else if (a == "--trace") o.trace = need(i);
         else if (a == "--bench") o.bench = true;
+        else if (a == "--flush-save") o.flushes.insert(parseNumber(need(i), "flush step", 0, 100000000));
         else if (a == "--help" || a == "-h") {
             std::fputs(USAGE, stdout);
             std::exit(0);
@@ -159,6 +162,8 @@ int main(int argc, char** argv) {
             held = std::move(now);
             auto t0 = clock::now();
             game.step();
+            // As a screen that saves would: the slot is written and the records posted.
+            if (opt.flushes.count(step)) Globals::flushSave();
             auto t1 = clock::now();
             game.render();
             auto t2 = clock::now();

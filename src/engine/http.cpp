@@ -1,0 +1,181 @@
+#include "engine/http.hpp"
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <cmath>
+#include <mutex>
+
+#include "engine/main_thread.hpp"
+
+namespace engine {
+
+namespace {
+
+long millis(double seconds) {
+    if (!(seconds > 0)) return 1;
+    return static_cast<long>(std::min(seconds, 86400.0) * 1000.0);
+}
+
+struct Sink {
+    std::string* body;
+    std::size_t cap;
+    bool cut = false;
+};
+
+std::size_t writeBody(char* data, std::size_t size, std::size_t count, void* user) {
+    auto* sink = static_cast<Sink*>(user);
+    const std::size_t n = size * count;
+    const std::size_t room = sink->cap - std::min(sink->cap, sink->body->size());
+    if (n > room) {
+        // Keep what fits and stop reading: a reply never grows past the cap.
+        sink->body->append(data, room);
+        sink->cut = true;
+        return 0;
+    }
+    sink->body->append(data, n);
+    return n;
+}
+
+int progress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    auto* cancel = static_cast<const std::atomic<bool>*>(user);
+    return cancel && cancel->load() ? 1 : 0;
+}
+
+struct Headers {
+    curl_slist* list = nullptr;
+    void add(const std::string& line) {
+        if (curl_slist* next = curl_slist_append(list, line.c_str())) list = next;
+    }
+    ~Headers() { curl_slist_free_all(list); }
+};
+
+void globalInit() {
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+}  // namespace
+
+HttpReply HttpClient::perform(const HttpPost& request, const std::atomic<bool>* cancel) {
+    globalInit();
+    HttpReply reply;
+    CURL* h = curl_easy_init();
+    if (!h) {
+        reply.error = "Could not start a request";
+        return reply;
+    }
+    char errbuf[CURL_ERROR_SIZE] = {};
+    Sink sink{&reply.body, request.maxReply};
+
+    // curl adds Host itself; the empty entries remove the headers it would
+    // add on its own, and the last two come in the order the endpoint expects.
+    Headers headers;
+    headers.add("Accept:");
+    headers.add("Content-Type:");
+    headers.add("Expect:");
+    headers.add("Content-Length: " + std::to_string(request.body.size()));
+    headers.add("Connection: close");
+
+    curl_easy_setopt(h, CURLOPT_URL, request.url.c_str());
+    curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(h, CURLOPT_PROXY, "");
+    curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 0L);
+    curl_easy_setopt(h, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
+    curl_easy_setopt(h, CURLOPT_POST, 1L);
+    curl_easy_setopt(h, CURLOPT_POSTFIELDS, request.body.data());
+    curl_easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
+    curl_easy_setopt(h, CURLOPT_HTTPHEADER, headers.list);
+    curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, millis(request.connectTimeout));
+    curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, millis(request.deadline));
+    curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(h, CURLOPT_FORBID_REUSE, 1L);
+    curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, writeBody);
+    curl_easy_setopt(h, CURLOPT_WRITEDATA, &sink);
+    curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, progress);
+    curl_easy_setopt(h, CURLOPT_XFERINFODATA, const_cast<std::atomic<bool>*>(cancel));
+    curl_easy_setopt(h, CURLOPT_ERRORBUFFER, errbuf);
+
+    CURLcode rc = curl_easy_perform(h);
+    long status = 0;
+    curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status);
+    curl_easy_cleanup(h);
+
+    reply.status = static_cast<int>(status);
+    if (rc == CURLE_WRITE_ERROR && sink.cut) rc = CURLE_OK;  // we stopped reading at the cap
+    if (rc != CURLE_OK) {
+        reply.error = errbuf[0] ? errbuf : curl_easy_strerror(rc);
+        reply.body.clear();
+    } else if (status < 200 || status >= 400) {
+        reply.error = "Http Error #" + std::to_string(status);
+        reply.body.clear();
+    } else {
+        reply.ok = true;
+    }
+    return reply;
+}
+
+HttpClient::HttpClient() { globalInit(); }
+
+HttpClient::~HttpClient() { shutdown(); }
+
+void HttpClient::post(HttpPost request, Handler done) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    queue_.push_back({std::move(request), std::move(done)});
+    if (!worker_.joinable()) worker_ = std::thread([this] { run(); });
+    wake_.notify_one();
+}
+
+bool HttpClient::idle() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return queue_.empty() && !busy_;
+}
+
+void HttpClient::run() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    for (;;) {
+        wake_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
+        if (stopping_) return;
+        Job job = std::move(queue_.front());
+        queue_.pop_front();
+        busy_ = true;
+        busyUntil_ = std::chrono::steady_clock::now() +
+                     std::chrono::milliseconds(millis(std::max(job.request.deadline, job.request.connectTimeout)));
+        lock.unlock();
+        HttpReply reply = perform(job.request, &cancel_);
+        lock.lock();
+        busy_ = false;
+        if (!stopping_ && job.done)
+            MainThread::post([done = std::move(job.done), reply = std::move(reply)] { done(reply); });
+        finished_.notify_all();
+    }
+}
+
+void HttpClient::shutdown(double maxWait) {
+    std::thread worker;
+    {
+        std::unique_lock<std::mutex> lock(mutex_);
+        stopping_ = true;
+        queue_.clear();
+        wake_.notify_all();
+        if (busy_) {
+            auto limit = busyUntil_;
+            if (std::isfinite(maxWait)) {
+                auto cap = std::chrono::steady_clock::now() +
+                           std::chrono::milliseconds(static_cast<long>(std::max(0.0, maxWait) * 1000.0));
+                limit = std::min(limit, cap);
+            }
+            finished_.wait_until(lock, limit, [this] { return !busy_; });
+            // Past its deadline or our patience: abandon the exchange.
+            cancel_ = true;
+        }
+        worker = std::move(worker_);
+    }
+    if (worker.joinable()) worker.join();
+    std::lock_guard<std::mutex> lock(mutex_);
+    stopping_ = false;
+    cancel_ = false;
+}
+
+}  // namespace engine
