@@ -17,6 +17,8 @@ long millis(double seconds) {
     return static_cast<long>(std::min(seconds, 86400.0) * 1000.0);
 }
 
+std::chrono::steady_clock::duration span(double seconds) { return std::chrono::milliseconds(millis(seconds)); }
+
 struct Sink {
     std::string* body;
     std::size_t cap;
@@ -136,12 +138,13 @@ void HttpClient::run() {
     std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {
         wake_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
-        if (stopping_) return;
+        // Shutting down still finishes what was posted, unless it gave up waiting.
+        if (queue_.empty()) return;
         Job job = std::move(queue_.front());
         queue_.pop_front();
         busy_ = true;
         busyUntil_ = std::chrono::steady_clock::now() +
-                     std::chrono::milliseconds(millis(std::max(job.request.deadline, job.request.connectTimeout)));
+                     span(std::max(job.request.deadline, job.request.connectTimeout));
         lock.unlock();
         HttpReply reply = perform(job.request, &cancel_);
         lock.lock();
@@ -157,19 +160,16 @@ void HttpClient::shutdown(double maxWait) {
     {
         std::unique_lock<std::mutex> lock(mutex_);
         stopping_ = true;
-        queue_.clear();
         wake_.notify_all();
-        if (busy_) {
-            auto limit = busyUntil_;
-            if (std::isfinite(maxWait)) {
-                auto cap = std::chrono::steady_clock::now() +
-                           std::chrono::milliseconds(static_cast<long>(std::max(0.0, maxWait) * 1000.0));
-                limit = std::min(limit, cap);
-            }
-            finished_.wait_until(lock, limit, [this] { return !busy_; });
-            // Past its deadline or our patience: abandon the exchange.
-            cancel_ = true;
-        }
+        // What was posted (and may already be on the wire) gets its deadline, no more.
+        auto limit = std::chrono::steady_clock::now();
+        if (busy_) limit = std::max(limit, busyUntil_);
+        for (const Job& job : queue_) limit += span(std::max(job.request.deadline, job.request.connectTimeout));
+        if (std::isfinite(maxWait)) limit = std::min(limit, std::chrono::steady_clock::now() + span(std::max(0.0, maxWait)));
+        finished_.wait_until(lock, limit, [this] { return queue_.empty() && !busy_; });
+        // Past its deadline or our patience: abandon the rest.
+        queue_.clear();
+        cancel_ = true;
         worker = std::move(worker_);
     }
     if (worker.joinable()) worker.join();

@@ -54,9 +54,9 @@ public:
     void post(HttpPost request, Handler done);
     // Nothing queued and nothing in flight.
     bool idle() const;
-    // Drops queued requests and waits for the one in flight, no longer than
-    // its deadline nor maxWait seconds, then abandons it. Handlers of
-    // requests that end from now on are not run. The client can be used again
+    // Lets the requests already posted finish, each no longer than its
+    // deadline and all together no longer than maxWait seconds, then abandons
+    // what is left. Their handlers are not run. The client can be used again
     // afterwards.
     void shutdown(double maxWait = std::numeric_limits<double>::infinity());
 
@@ -77,7 +77,7 @@ private:
     std::deque<Job> queue_;
     bool busy_ = false;
     bool stopping_ = false;
-    std::chrono::steady_clock::time_point busyUntil_;
+    std::chrono::steady_clock::time_point busyUntil_;  // the deadline of the request in flight
     std::atomic<bool> cancel_{false};
     std::thread worker_;
 };

@@ -117,6 +117,26 @@ TEST(HttpClient, HandlersRunOnlyWhenTheMainThreadTakesThem) {
     EXPECT_EQ(got[1].error, "Http Error #500");
 }
 
+TEST(HttpClient, ShutdownStillSendsWhatWasJustPosted) {
+    // The game posts on its last step and exits at once: the request must
+    // still go out, even when the worker had not picked it up yet.
+    LoopbackServer server;
+    for (int i = 0; i < 5; ++i) {
+        HttpClient client;
+        bool handled = false;
+        client.post(postTo(server.url()), [&](const HttpReply&) { handled = true; });
+        client.shutdown();
+        EXPECT_EQ(server.requests().size(), static_cast<std::size_t>(i + 1));
+        engine::MainThread::runPending();
+        EXPECT_FALSE(handled);  // after shutdown nobody is left to handle it
+    }
+    // Given no time at all, nothing is waited for.
+    HttpClient client;
+    client.post(postTo(server.url()), nullptr);
+    client.shutdown(0);
+    EXPECT_TRUE(client.idle());
+}
+
 TEST(HttpClient, ShutdownWaitsNoLongerThanTheDeadlineAndDropsTheReply) {
     LoopbackServer server;
     server.queueReply(LoopbackServer::reply(200, "never seen"), /*hold=*/true);
@@ -124,7 +144,6 @@ TEST(HttpClient, ShutdownWaitsNoLongerThanTheDeadlineAndDropsTheReply) {
     HttpClient client;
     bool handled = false;
     client.post(postTo(server.url(), /*deadline=*/1), [&](const HttpReply&) { handled = true; });
-    client.post(postTo(server.url()), [&](const HttpReply&) { handled = true; });  // queued: dropped
     ASSERT_TRUE(server.waitForRequests(1));
     auto t0 = std::chrono::steady_clock::now();
     client.shutdown();

@@ -34,9 +34,9 @@ TEST(SimTelemetry, AFlushPostsTheRecordsWithTheStoredId) {
     fs::create_directories(folder);
     std::ofstream(folder + "/KVDE-userData.sol", std::ios::binary) << "oy4:guidy8:player-9g";
 
-    runSim(server, home, "--frames 20 --flush-save 5");
+    std::string err = runSim(server, home, "--frames 20 --flush-save 5");
     auto requests = server.requests();
-    ASSERT_EQ(requests.size(), 1u);
+    ASSERT_EQ(requests.size(), 1u) << err;
     EXPECT_EQ(bodyOf(requests[0]),
               "{\"gameKey\":\"0123456789ABCDEF0123456789ABC\",\"events\":{\"start_game\":1},"
               "\"action\":\"send_event\",\"playerID\":\"player-9\",\"deaths\":null}");
