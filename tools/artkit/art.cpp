@@ -546,6 +546,8 @@ void ArtCompiler::run(Sheet& s, const std::vector<std::string>& lines, const std
                         double f = pos - k;
                         Color c = smooth ? lerpColor(stops[k], stops[k + 1], f)
                                          : (f > bayer(x, y) ? stops[k + 1] : stops[k]);
+                        // A blended fade leaves what is under its transparent end.
+                        if (smooth && alphaOf(c) == 0) continue;
                         s.plot(r, x, y, c);
                     }
             });

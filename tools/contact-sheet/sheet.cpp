@@ -14,7 +14,8 @@ artkit::Canvas makeSheet(const std::vector<Entry>& entries, const artkit::FontSo
         int x, y, w, h;
     };
     int width = minWidth;
-    for (const Entry& e : entries) width = std::max(width, e.image.width() + 2 * GAP);
+    for (const Entry& e : entries)
+        width = std::max({width, e.image.width() + 2 * GAP, artkit::textWidth(font, e.id) + 2 * GAP});
     const int labelH = font.lineHeight + 2;
     std::vector<Cell> cells;
     int x = GAP, y = GAP, rowH = 0;
