@@ -476,10 +476,20 @@ void ArtCompiler::run(Sheet& s, const std::vector<std::string>& lines, const std
         } else if (cmd == "recolor") {
             args(2, 2);
             Color from = C(1), to = C(2);
+            // An opaque FROM also matches its faded copies, which keep their
+            // own alpha (so a fading frame recolours with the rest).
+            bool byRgb = alphaOf(from) == 255;
             each([&](const Rect& r) {
                 for (int y = 0; y < r.h; ++y)
-                    for (int x = 0; x < r.w; ++x)
-                        if (s.at(r, x, y) == from) s.canvas.set(r.x + x, r.y + y, to);
+                    for (int x = 0; x < r.w; ++x) {
+                        Color p = s.at(r, x, y);
+                        if (p == from) {
+                            s.canvas.set(r.x + x, r.y + y, to);
+                        } else if (byRgb && alphaOf(p) && ((p ^ from) & 0x00FFFFFFu) == 0) {
+                            int a = alphaOf(p) * alphaOf(to) / 255;
+                            s.canvas.set(r.x + x, r.y + y, a ? withAlpha(to, a) : CLEAR);
+                        }
+                    }
             });
         } else if (cmd == "alpha") {
             args(1, 1);
