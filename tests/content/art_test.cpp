@@ -336,7 +336,9 @@ TEST(ArtInventory, PicturesKeepTheAreasTheCodeDrawsOver) {
     for (int y = 0; y < 38; ++y)
         for (int x = 0; x < 38; ++x) {
             double dx = x + 0.5 - 19, dy = y + 0.5 - 19;
-            if (dx * dx + dy * dy > 18.0 * 18.0) EXPECT_EQ(engine::alphaOf(globe->get(x, y)), 0) << x << "," << y;
+            if (dx * dx + dy * dy > 18.0 * 18.0) {
+                EXPECT_EQ(engine::alphaOf(globe->get(x, y)), 0) << x << "," << y;
+            }
         }
     // The title keeps its bottom rows clear for "Press Start" and the version.
     auto logo = engine::decodeImage(readBytes(contentPath("assets/images/title_logo.png")), "logo");
@@ -347,5 +349,7 @@ TEST(ArtInventory, PicturesKeepTheAreasTheCodeDrawsOver) {
     for (int f = 1; f < 9; ++f)
         for (int y = 0; y < 120; ++y)
             for (int x = 0; x < 160; ++x)
-                if (engine::alphaOf(shine->get(f * 160 + x, y))) ASSERT_GT(engine::alphaOf(logo->get(x, y)), 0);
+                if (engine::alphaOf(shine->get(f * 160 + x, y))) {
+                    ASSERT_GT(engine::alphaOf(logo->get(x, y)), 0);
+                }
 }
