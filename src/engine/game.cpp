@@ -20,6 +20,7 @@ Game::Game(Platform& platform, GameConfig config, StateFactory initialState)
     if (g_current) throw std::logic_error("Only one game can run at a time");
     g_current = this;
     camera.setRandom(&random);
+    mouse.onVisibility = [this](bool on) { platform_.setMouseVisible(on); };
     sound = std::make_unique<SoundSystem>();
     requested_ = initial_ ? initial_() : nullptr;
     if (config_.startFullscreen) platform_.setFullscreen(true);
@@ -49,6 +50,7 @@ State* Game::activeState() const {
 void Game::resetInput() {
     keys.reset();
     mouse.reset();
+    gamepads.reset();
 }
 
 void Game::doSwitch(std::shared_ptr<State> next) {
@@ -133,6 +135,11 @@ void Game::handleEvent(const InputEvent& e) {
             mouse.setWindowPosition(e.x, e.y, zoom_, offX_, offY_);
             mouse.pushButton(false);
             break;
+        case InputEvent::PAD_ADDED: gamepads.deviceAdded(e.pad); break;
+        case InputEvent::PAD_REMOVED: gamepads.deviceRemoved(e.pad); break;
+        case InputEvent::PAD_BUTTON_DOWN: gamepads.button(e.pad, e.code, true); break;
+        case InputEvent::PAD_BUTTON_UP: gamepads.button(e.pad, e.code, false); break;
+        case InputEvent::PAD_AXIS: gamepads.axis(e.pad, e.code, e.value); break;
         case InputEvent::RESIZE: measure(); break;
         case InputEvent::QUIT: quit_ = true; break;
         default: break;
@@ -144,6 +151,9 @@ void Game::step() {
     applyPending();
     keys.update();
     mouse.update();
+    gamepads.update();
+    // The stage's "mouse up" arrives between frames, before the update.
+    if (mouse.justReleased()) mouse.dispatchUp();
     if (sound) sound->update(STEP);
     tweens.update(STEP);
     timers.update(STEP);
@@ -252,6 +262,7 @@ Camera& camera() { return game().camera; }
 Random& random() { return game().random; }
 Keyboard& keys() { return game().keys; }
 Mouse& mouse() { return game().mouse; }
+Gamepads& gamepads() { return game().gamepads; }
 TweenManager& tweens() { return game().tweens; }
 TimerManager& timers() { return game().timers; }
 SoundSystem& sound() { return *game().sound; }

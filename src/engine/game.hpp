@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/camera.hpp"
+#include "engine/gamepad.hpp"
 #include "engine/keyboard.hpp"
 #include "engine/mouse.hpp"
 #include "engine/platform/platform.hpp"
@@ -23,11 +24,15 @@ namespace engine {
 class Game;
 
 // Decides the view's whole-number zoom and offset inside the window; called
-// when installed and on every resize or full-screen change.
+// when installed and on every resize or full-screen change. Keeps what it
+// measured: the window size, the view's size on screen, its scale and its
+// top-left in the window.
 class ScaleMode {
 public:
     virtual ~ScaleMode() = default;
     virtual void onMeasure(Game& game, int windowWidth, int windowHeight) = 0;
+
+    Point deviceSize, gameSize, scale{1, 1}, offset;
 };
 
 // Something drawn in window pixels behind the view (the border).
@@ -108,6 +113,7 @@ public:
     Random random;
     Keyboard keys;
     Mouse mouse;
+    Gamepads gamepads;
     std::unique_ptr<SoundSystem> sound;
     TweenManager tweens;
     TimerManager timers;
@@ -141,6 +147,7 @@ Camera& camera();
 Random& random();
 Keyboard& keys();
 Mouse& mouse();
+Gamepads& gamepads();
 TweenManager& tweens();
 TimerManager& timers();
 SoundSystem& sound();

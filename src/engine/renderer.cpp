@@ -153,6 +153,10 @@ void Renderer::fillWindowRect(int x, int y, int w, int h, Color color) {
 }
 
 void Renderer::tileWindowRect(const Image& tile, int x, int y, int w, int h) {
+    tileWindowRect(tile, x, y, w, h, x, y);
+}
+
+void Renderer::tileWindowRect(const Image& tile, int x, int y, int w, int h, int anchorX, int anchorY) {
     if (w <= 0 || h <= 0 || tile.width() == 0 || tile.height() == 0) return;
     Entry& e = texturesFor(tile);
     if (e.chunks.empty() || !e.chunks[0].tex) return;
@@ -162,12 +166,29 @@ void Renderer::tileWindowRect(const Image& tile, int x, int y, int w, int h) {
     SDL_SetTextureColorMod(t, 255, 255, 255);
     SDL_Rect clip{x, y, w, h};
     SDL_RenderSetClipRect(sdl_, &clip);
-    for (int ty = y; ty < y + h; ty += tile.height())
-        for (int tx = x; tx < x + w; tx += tile.width()) {
+    // The first tile at or before the rectangle's top-left on the anchor's grid.
+    auto gridStart = [](int from, int anchor, int step) {
+        const long d = (static_cast<long>(from) - anchor) % step;
+        return static_cast<int>(from - (d < 0 ? d + step : d));
+    };
+    const int sx = gridStart(x, anchorX, tile.width()), sy = gridStart(y, anchorY, tile.height());
+    for (int ty = sy; ty < y + h; ty += tile.height())
+        for (int tx = sx; tx < x + w; tx += tile.width()) {
             SDL_Rect d{tx, ty, tile.width(), tile.height()};
             SDL_RenderCopy(sdl_, t, nullptr, &d);
         }
     SDL_RenderSetClipRect(sdl_, nullptr);
+}
+
+std::shared_ptr<Image> Renderer::readWindow() {
+    const int w = outputWidth(), h = outputHeight();
+    auto img = std::make_shared<Image>(std::max(1, w), std::max(1, h));
+    if (w <= 0 || h <= 0) return img;
+    SDL_RenderSetClipRect(sdl_, nullptr);
+    SDL_RenderReadPixels(sdl_, nullptr, SDL_PIXELFORMAT_ARGB8888, img->pixels().data(), w * 4);
+    for (auto& c : img->pixels()) c |= 0xFF000000u;
+    img->touch();
+    return img;
 }
 
 int Renderer::outputWidth() const {

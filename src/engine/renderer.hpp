@@ -64,11 +64,14 @@ public:
     void fillRect(const Rect& viewRect, Color color);
     // Window-space drawing (pieces outside the view, such as the border):
     // fills the rectangle with the image repeated from the rectangle's own
-    // top-left.
+    // top-left, or from an anchor point when one is given.
     void tileWindowRect(const Image& tile, int x, int y, int w, int h);
+    void tileWindowRect(const Image& tile, int x, int y, int w, int h, int anchorX, int anchorY);
     void fillWindowRect(int x, int y, int w, int h, Color color);
 
     int outputWidth() const;
+    // Reads back the whole window (or off-screen surface) as drawn.
+    std::shared_ptr<Image> readWindow();
     int outputHeight() const;
     // Reads back the view as drawn (view size times the zoom).
     std::shared_ptr<Image> readView();

@@ -36,6 +36,7 @@ Sprite& Sprite::loadImage(std::shared_ptr<Image> image, bool animated, int frame
     height = frameH_;
     offset = {0, 0};
     centerOrigin();
+    graphicLoaded();
     return *this;
 }
 

@@ -70,6 +70,8 @@ public:
 protected:
     void onDestroy() override;
     void setFrames(int frameWidth, int frameHeight);
+    // Runs after every image load (a button sets up its status frames here).
+    virtual void graphicLoaded() {}
 
     std::shared_ptr<Image> image_;
     int frameW_ = 0, frameH_ = 0, numFrames_ = 1, cols_ = 1;

@@ -1,9 +1,34 @@
 #include "engine/state.hpp"
 
+#include <utility>
+#include <vector>
+
 #include "engine/camera.hpp"
 #include "engine/renderer.hpp"
 
 namespace engine {
+
+namespace {
+std::vector<std::pair<int, State::DestroyListener>>& destroyListeners() {
+    static std::vector<std::pair<int, State::DestroyListener>> list;
+    return list;
+}
+}  // namespace
+
+int State::addDestroyListener(DestroyListener fn) {
+    static int next = 1;
+    destroyListeners().emplace_back(next, std::move(fn));
+    return next++;
+}
+
+void State::removeDestroyListener(int id) {
+    auto& l = destroyListeners();
+    for (auto it = l.begin(); it != l.end(); ++it)
+        if (it->first == id) {
+            l.erase(it);
+            return;
+        }
+}
 
 void State::openSubState(std::shared_ptr<SubState> sub) {
     requestedSubState_ = std::move(sub);
@@ -30,6 +55,10 @@ void State::onDestroy() {
         subState_.reset();
     }
     requestedSubState_.reset();
+    // A copy: a listener may add or remove listeners.
+    auto listeners = destroyListeners();
+    for (auto& [id, fn] : listeners)
+        if (fn) fn(*this);
     Group::onDestroy();
 }
 

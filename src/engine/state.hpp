@@ -27,6 +27,13 @@ public:
 
     std::shared_ptr<SubState> subState() const { return subState_; }
 
+    // Called with every state and sub-state as it is destroyed (its open
+    // sub-state first), before its members go: services that keep weak
+    // references into a state let go of them here.
+    using DestroyListener = std::function<void(State&)>;
+    static int addDestroyListener(DestroyListener fn);
+    static void removeDestroyListener(int id);
+
     void draw(Renderer& renderer, const Camera& camera) override;
 
 protected:

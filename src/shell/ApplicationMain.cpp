@@ -11,6 +11,7 @@
 #include "shell/Globals.hpp"
 #include "shell/Main.hpp"
 #include "shell/StartPoints.hpp"
+#include "shell/UIControl.hpp"
 #include "shell/VemoAPI.hpp"
 
 namespace {
@@ -22,6 +23,7 @@ void initStatics() {
     // their defaults here, in this order, before anything else runs.
     VemoAPI::staticInit();
     Globals::staticInit();
+    UIControl::staticInit();
 }
 
 void ApplicationMain::main(engine::Platform& platform) {

@@ -1,22 +1,19 @@
-// Whole-pixel scaling of the view inside the border. Stand-in until the
-// screen work builds the real one: the largest whole zoom that fits, centred.
+// Whole-pixel scaling of the 160x120 view, centred in the window, with the
+// border redrawn after every measurement (installation, every resize and
+// every switch to or from full screen).
 #pragma once
 
-#include <algorithm>
-#include <cmath>
 #include <memory>
 
-#include "engine/game.hpp"
-#include "shell/ScreenBorder.hpp"
+#include "engine/scale_mode.hpp"
 
-class MyScaleMode : public engine::ScaleMode {
+class ScreenBorder;
+
+class MyScaleMode : public engine::PixelPerfectScaleMode {
 public:
-    explicit MyScaleMode(std::shared_ptr<ScreenBorder> border) : border_(std::move(border)) {}
-    void onMeasure(engine::Game& game, int w, int h) override {
-        const int z = std::max(1, std::min(w / game.width(), h / game.height()));
-        game.setViewScale(z, std::floor((w - game.width() * z) / 2.0), std::floor((h - game.height() * z) / 2.0));
-    }
+    explicit MyScaleMode(std::shared_ptr<ScreenBorder> border);
+    void onMeasure(engine::Game& game, int width, int height) override;
 
 private:
-    std::shared_ptr<ScreenBorder> border_;
+    std::shared_ptr<ScreenBorder> _border;
 };

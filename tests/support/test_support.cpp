@@ -22,6 +22,10 @@ HeadlessGame::~HeadlessGame() { game_.reset(); }
 
 void HeadlessGame::steps(int n, bool draw) {
     for (int i = 0; i < n; ++i) {
+        // Whatever the test queued on the platform (virtual pads, resizes) arrives first.
+        std::vector<engine::InputEvent> events;
+        platform_.pollEvents(events);
+        for (auto& e : events) game_->handleEvent(e);
         game_->step();
         if (draw) game_->render();
     }

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "engine/game.hpp"
+#include "engine/gamepad.hpp"
 #include "engine/log.hpp"
 #include "engine/platform/headless/headless_platform.hpp"
 #include "engine/renderer.hpp"
@@ -126,7 +127,6 @@ int main(int argc, char** argv) {
         } catch (const std::exception& e) {
             usageError(e.what());
         }
-        if (script.usesPad()) usageError("gamepad input in scripts is not available in this build");
     }
 
     std::unique_ptr<std::ofstream> traceFile;
@@ -152,6 +152,11 @@ int main(int argc, char** argv) {
         engine::Game& game = root.game();
         if (opt.seed) game.random.setSeed(*opt.seed);
         std::set<int> held;
+        // A script that names pad inputs plugs in one virtual pad before the first step.
+        const int pad = script.usesPad() ? platform.connectPad() : -1;
+        std::set<std::string> padHeld;
+        double stickX = 0, stickY = 0;
+        std::vector<engine::InputEvent> events;
         using clock = std::chrono::steady_clock;
         for (long step = 0; step < opt.frames; ++step) {
             std::set<int> now = script.keysHeldAt(step);
@@ -160,6 +165,28 @@ int main(int argc, char** argv) {
             for (int k : now)
                 if (!held.count(k)) game.handleEvent({engine::InputEvent::KEY_DOWN, k});
             held = std::move(now);
+            if (pad >= 0) {
+                std::set<std::string> padNow = script.padButtonsHeldAt(step);
+                engine::GamepadMapping mapping;
+                auto rawOf = [&](const std::string& n) {
+                    auto id = engine::pad::fromName(n);
+                    return id ? mapping.getRawID(*id) : -1;
+                };
+                for (auto& n : padHeld)
+                    if (!padNow.count(n) && rawOf(n) >= 0) platform.padButton(pad, rawOf(n), false);
+                for (auto& n : padNow)
+                    if (!padHeld.count(n) && rawOf(n) >= 0) platform.padButton(pad, rawOf(n), true);
+                const double x = (padNow.count("STICK_RIGHT") ? 1.0 : 0.0) - (padNow.count("STICK_LEFT") ? 1.0 : 0.0);
+                const double y = (padNow.count("STICK_DOWN") ? 1.0 : 0.0) - (padNow.count("STICK_UP") ? 1.0 : 0.0);
+                if (x != stickX) platform.padAxis(pad, engine::pad::axis::LEFT_X, x);
+                if (y != stickY) platform.padAxis(pad, engine::pad::axis::LEFT_Y, y);
+                stickX = x;
+                stickY = y;
+                padHeld = std::move(padNow);
+            }
+            events.clear();
+            platform.pollEvents(events);
+            for (auto& e : events) game.handleEvent(e);
             auto t0 = clock::now();
             game.step();
             // As a screen that saves would: the slot is written and the records posted.

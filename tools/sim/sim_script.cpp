@@ -5,7 +5,17 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "engine/gamepad.hpp"
 #include "engine/keyboard.hpp"
+
+const char* const SimScript::STICK_NAMES[4] = {"STICK_LEFT", "STICK_RIGHT", "STICK_UP", "STICK_DOWN"};
+
+bool SimScript::isPadInputName(const std::string& name) {
+    for (const char* s : STICK_NAMES)
+        if (name == s) return true;
+    auto id = engine::pad::fromName(name);
+    return id && *id >= 0;
+}
 
 namespace {
 std::string trim(const std::string& s) {
@@ -62,7 +72,11 @@ SimScript SimScript::parse(const std::string& text) {
             std::string up;
             for (char c : name) up.push_back(static_cast<char>(std::toupper(static_cast<unsigned char>(c))));
             if (up.rfind("PAD_", 0) == 0) {
-                e.padButtons.push_back(up.substr(4));
+                std::string padName = up.substr(4);
+                if (!isPadInputName(padName))
+                    throw std::runtime_error("script line " + std::to_string(lineNo) + ": unknown pad input \"" +
+                                             name + "\"");
+                e.padButtons.push_back(padName);
                 continue;
             }
             auto code = engine::key::fromName(up);

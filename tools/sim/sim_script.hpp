@@ -1,7 +1,9 @@
 // Input scripts for the simulator: one line per held input,
 //   FROM[-TO] NAME[+NAME...]     # comment
-// keys (LEFT, X, ENTER, ...) or pad buttons (PAD_A, PAD_START, ...) held
-// for steps FROM..TO inclusive.
+// keys (LEFT, X, ENTER, ...), pad buttons (PAD_A, PAD_START, PAD_DPAD_UP,
+// ...) or the pad's left stick pushed all the way (PAD_STICK_LEFT,
+// PAD_STICK_RIGHT, PAD_STICK_UP, PAD_STICK_DOWN) held for steps FROM..TO
+// inclusive.
 #pragma once
 
 #include <set>
@@ -23,6 +25,9 @@ public:
     std::set<int> keysHeldAt(long step) const;
     std::set<std::string> padButtonsHeldAt(long step) const;
     bool usesPad() const;
+    // Pad names without the PAD_ prefix: input ids ("A", "START", ...) and the stick's four directions.
+    static bool isPadInputName(const std::string& name);
+    static const char* const STICK_NAMES[4];
     const std::vector<ScriptEntry>& entries() const { return entries_; }
 
 private:

@@ -37,9 +37,28 @@ public:
     void push(const InputEvent& e) { pending_.push_back(e); }
     const WindowSpec& windowRequest() const { return request_; }
 
+    // Gives the off-screen window another size (a new surface) and queues a
+    // resize event, as a window manager would.
+    void setWindowSize(int w, int h);
+
+    // Virtual gamepads that tests and simulator scripts plug in and drive.
+    // Each call queues the event a real pad would send; connectPad returns
+    // the pad's device key for the others.
+    int connectPad();
+    void disconnectPad(int device);
+    void padButton(int device, int rawId, bool down);
+    void padAxis(int device, int axis, double value);
+
+    bool mouseVisible() const { return mouseVisible_; }
+    void setMouseVisible(bool visible) override { mouseVisible_ = visible; }
+
 private:
+    void makeSurface();
     int zoom_, viewW_, viewH_;
     WindowSpec request_;
+    int winW_, winH_;
+    int nextPad_ = 0;
+    bool mouseVisible_ = true;
     SDL_Surface* surface_ = nullptr;
     std::unique_ptr<Renderer> renderer_;
     std::vector<InputEvent> pending_;

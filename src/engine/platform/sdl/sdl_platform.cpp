@@ -5,10 +5,19 @@
 
 #include <stdexcept>
 
+#include "engine/gamepad.hpp"
 #include "engine/keyboard.hpp"
 #include "engine/renderer.hpp"
 
 namespace engine {
+
+// Raw pad buttons and axes are the controller layout's own numbers.
+static_assert(SDL_CONTROLLER_BUTTON_A == pad::raw::A && SDL_CONTROLLER_BUTTON_BACK == pad::raw::BACK &&
+              SDL_CONTROLLER_BUTTON_GUIDE == pad::raw::GUIDE && SDL_CONTROLLER_BUTTON_START == pad::raw::START &&
+              SDL_CONTROLLER_BUTTON_LEFTSHOULDER == pad::raw::LEFT_SHOULDER &&
+              SDL_CONTROLLER_BUTTON_DPAD_RIGHT == pad::raw::DPAD_RIGHT);
+static_assert(SDL_CONTROLLER_AXIS_LEFTX == pad::axis::LEFT_X && SDL_CONTROLLER_AXIS_LEFTY == pad::axis::LEFT_Y &&
+              SDL_CONTROLLER_AXIS_TRIGGERRIGHT == pad::axis::RIGHT_TRIGGER);
 
 int keyCodeFromScancode(int sc) {
     if (sc >= SDL_SCANCODE_A && sc <= SDL_SCANCODE_Z) return key::A + (sc - SDL_SCANCODE_A);
@@ -78,6 +87,8 @@ SdlPlatform::SdlPlatform() {
 }
 
 SdlPlatform::~SdlPlatform() {
+    for (auto& [id, c] : pads_) SDL_GameControllerClose(c);
+    pads_.clear();
     renderer_.reset();
     if (window_) SDL_DestroyWindow(window_);
     IMG_Quit();
@@ -140,12 +151,26 @@ void SdlPlatform::pollEvents(std::vector<InputEvent>& out) {
                 break;
             }
             case SDL_CONTROLLERDEVICEADDED: {
+                // "which" is a device index here; every later event names the
+                // pad by its instance id, so that is the key we report.
+                SDL_GameController* c = SDL_GameControllerOpen(e.cdevice.which);
+                if (!c) break;
+                const int instance = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(c));
+                if (instance < 0 || pads_.count(instance)) {
+                    SDL_GameControllerClose(c);  // already open: drop the extra reference
+                    break;
+                }
+                pads_[instance] = c;
                 InputEvent ev{InputEvent::PAD_ADDED};
-                ev.pad = e.cdevice.which;
+                ev.pad = instance;
                 out.push_back(ev);
                 break;
             }
             case SDL_CONTROLLERDEVICEREMOVED: {
+                auto it = pads_.find(e.cdevice.which);
+                if (it == pads_.end()) break;
+                SDL_GameControllerClose(it->second);
+                pads_.erase(it);
                 InputEvent ev{InputEvent::PAD_REMOVED};
                 ev.pad = e.cdevice.which;
                 out.push_back(ev);
@@ -153,6 +178,7 @@ void SdlPlatform::pollEvents(std::vector<InputEvent>& out) {
             }
             case SDL_CONTROLLERBUTTONDOWN:
             case SDL_CONTROLLERBUTTONUP: {
+                if (!pads_.count(e.cbutton.which)) break;
                 InputEvent ev{e.type == SDL_CONTROLLERBUTTONDOWN ? InputEvent::PAD_BUTTON_DOWN
                                                                  : InputEvent::PAD_BUTTON_UP};
                 ev.pad = e.cbutton.which;
@@ -161,6 +187,7 @@ void SdlPlatform::pollEvents(std::vector<InputEvent>& out) {
                 break;
             }
             case SDL_CONTROLLERAXISMOTION: {
+                if (!pads_.count(e.caxis.which)) break;
                 InputEvent ev{InputEvent::PAD_AXIS};
                 ev.pad = e.caxis.which;
                 ev.code = e.caxis.axis;

@@ -2,11 +2,13 @@
 // when none exists), keyboard, mouse and game controllers.
 #pragma once
 
+#include <map>
 #include <memory>
 
 #include "engine/platform/platform.hpp"
 
 struct SDL_Window;
+struct _SDL_GameController;
 
 namespace engine {
 
@@ -35,6 +37,8 @@ private:
     std::unique_ptr<Renderer> renderer_;
     bool vsync_ = false;
     bool sdlInit_ = false;
+    // Open game controllers by joystick instance id (the pad key of events).
+    std::map<int, _SDL_GameController*> pads_;
 };
 
 // Maps an SDL scancode (a physical key position) to the legacy key code;
