@@ -108,7 +108,7 @@ std::shared_ptr<BitmapFont> BitmapFont::parseAngelCode(std::shared_ptr<Image> pa
     f->name_ = name;
     f->page_ = std::move(page);
     f->lineHeight_ = intAttr(common, "lineHeight", 0, 1, 1024, name + " <common>");
-    if (intAttr(common, "pages", 1, 0, 1, name + " <common>") > 1)
+    if (intAttr(common, "pages", 1, 0, 255, name + " <common>") > 1)
         throw std::runtime_error(name + ": more than one glyph page");
 
     const int pw = f->page_->width(), ph = f->page_->height();
