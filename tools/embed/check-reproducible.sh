@@ -12,10 +12,12 @@ list="$build/embed/embedded-files.txt"
 
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
+# The second build leaves the sanitizers out: they change nothing the tools
+# write, and the check then costs a fraction of the time.
 cmake -S "$src" -B "$tmp/build" -DCMAKE_BUILD_TYPE="$(setting CMAKE_BUILD_TYPE)" \
-  -DKORVENAL_SANITIZE="$(setting KORVENAL_SANITIZE)" -DKORVENAL_TESTS=OFF -DKORVENAL_BENCHMARKS=OFF \
+  -DKORVENAL_SANITIZE=OFF -DKORVENAL_TESTS=OFF -DKORVENAL_BENCHMARKS=OFF \
   >"$tmp/configure.log" 2>&1 || { cat "$tmp/configure.log" >&2; exit 2; }
-cmake --build "$tmp/build" --target korvenal_content_files -j "${KORVENAL_CHECK_JOBS:-2}" \
+cmake --build "$tmp/build" --target korvenal_content_files -j "${KORVENAL_CHECK_JOBS:-$(nproc 2>/dev/null || echo 2)}" \
   >"$tmp/build.log" 2>&1 || { tail -n 50 "$tmp/build.log" >&2; exit 2; }
 
 cut -f1 "$list" >"$tmp/ids.a"
