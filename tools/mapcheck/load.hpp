@@ -1,0 +1,17 @@
+// Reading a level's compiled grids as the checker sees them.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "check.hpp"
+
+namespace mapcheck {
+
+// The rooms of level L (0-5) from the compiled content folder and the tileset
+// descriptions; grids that are missing or malformed are reported and leave
+// the level out (nothing is returned).
+std::vector<RoomData> loadLevel(const std::string& contentDir, const std::string& tilesetDir, int level,
+                                std::vector<Problem>& problems);
+
+}  // namespace mapcheck
