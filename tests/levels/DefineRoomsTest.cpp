@@ -8,7 +8,7 @@
 #include "level/PlayState.hpp"
 #include "level/RoomTable.hpp"
 #include "shell/Globals.hpp"
-#include "support/test_support.hpp"
+#include "test_support.hpp"
 
 namespace {
 

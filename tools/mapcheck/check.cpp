@@ -67,6 +67,20 @@ public:
         return std::nullopt;
     }
 
+    // Where the agent stands after being placed with its top-left corner on a
+    // start cell: it falls from there, or, when the cell below the start is
+    // floor, the 3 px it overlaps that floor are pushed back up by the
+    // collision bias (4 px) and it stands on the start cell itself.
+    std::optional<Cell> startLanding(Cell s) const {
+        if (!inRoom(s.c, s.r) || solid(s.c, s.r)) return std::nullopt;
+        if (solid(s.c, s.r + 1)) {
+            if (spot(s.c, s.r)) return s;
+            return std::nullopt;
+        }
+        if (std::optional<int> r = fall(s.c, s.r + 1)) return Cell{s.c, *r};
+        return std::nullopt;
+    }
+
     void breakBlock(Cell c) { broken_.insert(c); }
     const std::set<Cell>& broken() const { return broken_; }
 
@@ -200,6 +214,10 @@ public:
                 for (int yy = clearTop; yy <= lowest; ++yy) out.insert({x, yy});
             }
         }
+        // Walking off an edge: the body sweeps down the next column.
+        for (int d : {-1, 1})
+            if (!solid(c + d, r) && !solid(c + d, r - 1) && !solid(c + d, r + 1))
+                for (int y = r - 1; y < rows_ && !solid(c + d, y); ++y) out.insert({c + d, y});
         for (int h : {r, r - 1})
             if (elevator(c, h)) {
                 const int top = elevatorTop(c, h);
@@ -460,14 +478,18 @@ void checkDoorsAndStarts(const RoomData& d, const Space& space, std::vector<Prob
     std::vector<Cell> starts = d.otherStarts;
     if (d.start) starts.push_back(*d.start);
     for (Cell s : starts) {
-        if (!space.inRoom(s.c, s.r) || !space.inRoom(s.c, s.r + 1)) {
+        // A start cell on a door cell stands where arrivals stand; the door's rule covers it.
+        bool onDoor = false;
+        for (const DoorSpec& door : d.doors)
+            if (door.cell == s) onDoor = true;
+        if (onDoor) continue;
+        if (!space.inRoom(s.c, s.r)) {
             add(out, d, s.c, s.r, "start-cell", "start cell " + cellText(s) + " lies outside the room");
             continue;
         }
-        if (space.solid(s.c, s.r) || space.solid(s.c, s.r + 1))
-            add(out, d, s.c, s.r, "start-cell", "start cell " + cellText(s) + " and the cell below must be free");
-        else if (!space.fall(s.c, s.r + 1))
-            add(out, d, s.c, s.r, "start-cell", "the agent placed at " + cellText(s) + " must fall onto a safe floor");
+        if (!space.startLanding(s))
+            add(out, d, s.c, s.r, "start-cell",
+                "the agent placed at " + cellText(s) + " must have room and land on a safe floor");
     }
 }
 
@@ -594,10 +616,7 @@ std::vector<RoomReach> reachLevel(const std::vector<RoomData>& rooms, int firstR
         const RoomData& d = rooms[i];
         if (!d.start) return std::nullopt;
         Space s(d, move);
-        if (s.solid(d.start->c, d.start->r) || s.solid(d.start->c, d.start->r + 1)) return std::nullopt;
-        std::optional<int> r = s.fall(d.start->c, d.start->r + 1);
-        if (!r) return std::nullopt;
-        return Cell{d.start->c, *r};
+        return s.startLanding(*d.start);
     };
     std::deque<int> dirty;
     auto enter = [&](int i, Cell spot) {
@@ -638,6 +657,83 @@ std::vector<RoomReach> reachLevel(const std::vector<RoomData>& rooms, int firstR
     return reach;
 }
 
+namespace {
+
+// Doors, pickups, enemies and traps of one room, given what was reached in it.
+void checkReach(const RoomData& d, const RoomReach& r, const Movement& move, std::vector<Problem>& out) {
+    if (!r.entered) {
+        add(out, d, -1, -1, "reach-room", "the agent never gets into this room from the level's start");
+        return;
+    }
+    for (const DoorSpec& door : d.doors)
+        if (!r.spots.count(door.cell))
+            add(out, d, door.cell.c, door.cell.r, "reach-door", "door " + std::to_string(door.door) + " cannot be reached");
+    Space space(d, move);
+    for (Cell b : r.broken) space.breakBlock(b);
+    for (int y = 0; y < d.treas.rows(); ++y)
+        for (int x = 0; x < d.treas.cols(); ++x) {
+            const int t = d.treas.at(x, y);
+            if (takenPickup(t) && !r.touched.count({x, y}))
+                add(out, d, x, y, "reach-pickup", "pickup " + std::to_string(t) + " cannot be taken");
+            const int e = d.enemy.at(x, y);
+            if (!countedEnemy(e)) continue;
+            bool hit = false;
+            if (flyingEnemy(e) || e == 18) {
+                for (Cell s : r.spots)
+                    if (std::abs(s.c - x) <= move.flyerCols && std::abs(s.r - y) <= move.flyerRows) hit = true;
+            } else {
+                const int rest = walkingEnemy(e) ? space.restRow(x, y) : y;
+                const int top = walkingEnemy(e) ? rest - 1 : rest;
+                for (Cell s : r.spots)
+                    if (space.canShoot(s.c, s.r, x, top, rest)) {
+                        hit = true;
+                        break;
+                    }
+            }
+            if (!hit) add(out, d, x, y, "reach-enemy", "enemy " + std::to_string(e) + " cannot be shot at");
+        }
+    // From wherever the agent can get, a door must stay within reach.
+    if (d.doors.empty()) return;
+    std::map<Cell, std::vector<Cell>> back;
+    for (Cell s : r.spots)
+        for (Cell n : space.successors(s.c, s.r)) back[n].push_back(s);
+    std::set<Cell> canLeave;
+    std::deque<Cell> q;
+    for (const DoorSpec& door : d.doors)
+        if (r.spots.count(door.cell) && canLeave.insert(door.cell).second) q.push_back(door.cell);
+    while (!q.empty()) {
+        Cell s = q.front();
+        q.pop_front();
+        for (Cell p : back[s])
+            if (canLeave.insert(p).second) q.push_back(p);
+    }
+    int traps = 0;
+    for (Cell s : r.spots)
+        if (!canLeave.count(s) && traps++ < 3) add(out, d, s.c, s.r, "trap", "no door can be reached again from this spot");
+}
+
+}  // namespace
+
+RoomReach reachRoom(const RoomData& d, const Movement& move) {
+    RoomReach reach;
+    reach.entered = true;
+    Space s(d, move);
+    if (d.start)
+        if (std::optional<Cell> landing = s.startLanding(*d.start)) reach.entries.insert(*landing);
+    for (const DoorSpec& door : d.doors) reach.entries.insert(door.cell);
+    Reacher reacher(d, move);
+    reacher.run(reach.entries, reach);
+    return reach;
+}
+
+std::vector<Problem> checkRoomAlone(const RoomData& d, const Movement& move) {
+    std::vector<Problem> out = checkRoom(d, move);
+    for (const Problem& p : out)
+        if (p.rule == "size") return out;
+    checkReach(d, reachRoom(d, move), move, out);
+    return out;
+}
+
 std::vector<Problem> checkLevel(const std::vector<RoomData>& rooms, int firstRoomIndex, const Movement& move) {
     std::vector<Problem> out;
     bool sound = true;
@@ -653,63 +749,12 @@ std::vector<Problem> checkLevel(const std::vector<RoomData>& rooms, int firstRoo
     int enemies = 0, coins = 0;
     for (size_t i = 0; i < rooms.size(); ++i) {
         const RoomData& d = rooms[i];
-        const RoomReach& r = reach[i];
         for (int y = 0; y < d.treas.rows(); ++y)
             for (int x = 0; x < d.treas.cols(); ++x) {
                 if (d.treas.at(x, y) == 1) ++coins;
                 if (countedEnemy(d.enemy.at(x, y))) ++enemies;
             }
-        if (!r.entered) {
-            add(out, d, -1, -1, "reach-room", "the agent never gets into this room from the level's start");
-            continue;
-        }
-        for (const DoorSpec& door : d.doors)
-            if (!r.spots.count(door.cell))
-                add(out, d, door.cell.c, door.cell.r, "reach-door",
-                    "door " + std::to_string(door.door) + " cannot be reached");
-        Space space(d, move);
-        for (Cell b : r.broken) space.breakBlock(b);
-        for (int y = 0; y < d.treas.rows(); ++y)
-            for (int x = 0; x < d.treas.cols(); ++x) {
-                const int t = d.treas.at(x, y);
-                if (takenPickup(t) && !r.touched.count({x, y}))
-                    add(out, d, x, y, "reach-pickup", "pickup " + std::to_string(t) + " cannot be taken");
-                const int e = d.enemy.at(x, y);
-                if (!countedEnemy(e)) continue;
-                bool hit = false;
-                if (flyingEnemy(e) || e == 18) {
-                    for (Cell s : r.spots)
-                        if (std::abs(s.c - x) <= move.flyerCols && std::abs(s.r - y) <= move.flyerRows) hit = true;
-                } else {
-                    const int rest = walkingEnemy(e) ? space.restRow(x, y) : y;
-                    const int top = walkingEnemy(e) ? rest - 1 : rest;
-                    for (Cell s : r.spots)
-                        if (space.canShoot(s.c, s.r, x, top, rest)) {
-                            hit = true;
-                            break;
-                        }
-                }
-                if (!hit) add(out, d, x, y, "reach-enemy", "enemy " + std::to_string(e) + " cannot be shot at");
-            }
-        // From wherever the agent can get, a door must stay within reach.
-        if (d.doors.empty()) continue;
-        std::map<Cell, std::vector<Cell>> back;
-        for (Cell s : r.spots)
-            for (Cell n : space.successors(s.c, s.r)) back[n].push_back(s);
-        std::set<Cell> canLeave;
-        std::deque<Cell> q;
-        for (const DoorSpec& door : d.doors)
-            if (r.spots.count(door.cell) && canLeave.insert(door.cell).second) q.push_back(door.cell);
-        while (!q.empty()) {
-            Cell s = q.front();
-            q.pop_front();
-            for (Cell p : back[s])
-                if (canLeave.insert(p).second) q.push_back(p);
-        }
-        int traps = 0;
-        for (Cell s : r.spots)
-            if (!canLeave.count(s) && traps++ < 3)
-                add(out, d, s.c, s.r, "trap", "no door can be reached again from this spot");
+        checkReach(d, reach[i], move, out);
     }
     if (!rooms.empty()) {
         if (enemies == 0) add(out, rooms[0], -1, -1, "level-totals", "the level has no enemy that counts");

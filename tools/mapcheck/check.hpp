@@ -76,6 +76,11 @@ std::vector<RoomReach> reachLevel(const std::vector<RoomData>& rooms, int firstR
 std::vector<Problem> checkLevel(const std::vector<RoomData>& rooms, int firstRoomIndex,
                                 const Movement& move = gunAgent());
 
+// One room on its own: checkRoom, then reachability from its start cell and
+// from every door (for designing a room before the rest of its level exists).
+RoomReach reachRoom(const RoomData& room, const Movement& move = gunAgent());
+std::vector<Problem> checkRoomAlone(const RoomData& room, const Movement& move = gunAgent());
+
 // Reads a layer text strictly; a format problem is reported under the
 // layer's id and nothing is returned.
 std::optional<IntGrid> readLayer(const std::string& text, const std::string& roomName, const std::string& id,

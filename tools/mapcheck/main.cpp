@@ -2,14 +2,16 @@
 // cell and the rule. The build runs it over the compiled grids, so a bad room
 // fails the build.
 //
-//   mapcheck --content DIR --tilesets DIR [--level L]... [--draft STEM:TILESET]...
+//   mapcheck --content DIR --tilesets DIR [--level L]... [--room N]... [--draft STEM:TILESET]...
 //            [--whole ID:TILESET]... [--overlay ID:WALLS_ID] [--stamp FILE]
 //
 // --level checks every room of level L (0-5) with its doors and reachability,
-// and the start cells of the boss-rush rooms that reuse its grids. --draft and
+// and the start cells of the boss-rush rooms that reuse its grids; --room
+// checks one room alone, entered at its start cell and every door. --draft and
 // --whole check grids that no room reads (the five layers of a stem, or one
 // whole-room text); --overlay checks the boss-2 overlay against its walls.
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <string>
@@ -28,7 +30,7 @@ using roomtable::Layer;
 
 struct Options {
     std::string content, tilesets, stamp;
-    std::vector<int> levels;
+    std::vector<int> levels, rooms;
     std::vector<std::pair<std::string, std::string>> drafts, wholes, overlays;
 };
 
@@ -77,6 +79,14 @@ public:
         std::vector<mapcheck::RoomData> rooms = mapcheck::loadLevel(o_.content, o_.tilesets, level, problems);
         if (rooms.empty()) return;
         std::vector<Problem> p = mapcheck::checkLevel(rooms, 0);
+        problems.insert(problems.end(), p.begin(), p.end());
+    }
+
+    // One room alone, entered at its start cell and at every door.
+    void room(int number) {
+        std::optional<mapcheck::RoomData> d = mapcheck::loadRoom(o_.content, o_.tilesets, number, problems);
+        if (!d) return;
+        std::vector<Problem> p = mapcheck::checkRoomAlone(*d);
         problems.insert(problems.end(), p.begin(), p.end());
     }
 
@@ -175,6 +185,8 @@ int main(int argc, char** argv) {
         else if (a == "--level") {
             if (v.size() != 1 || v[0] < '0' || v[0] > '9') return usage("--level takes a level index");
             o.levels.push_back(v[0] - '0');
+        } else if (a == "--room") {
+            o.rooms.push_back(std::atoi(v.c_str()));
         } else if ((a == "--draft" || a == "--whole" || a == "--overlay") && splitPair(v, pair)) {
             (a == "--draft" ? o.drafts : a == "--whole" ? o.wholes : o.overlays).push_back(pair);
         } else return usage("unknown option or value: " + a + " " + v);
@@ -183,6 +195,7 @@ int main(int argc, char** argv) {
 
     Checker checker(o);
     for (int level : o.levels) checker.level(level);
+    for (int room : o.rooms) checker.room(room);
     for (const auto& [stem, set] : o.drafts) checker.draft(stem, set);
     for (const auto& [id, set] : o.wholes) checker.whole(id, set);
     for (const auto& [id, walls] : o.overlays) checker.overlay(id, walls);

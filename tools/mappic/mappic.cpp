@@ -2,9 +2,10 @@
 // and Wall layers with their tilesets, breakable blocks, water, pickups,
 // enemies, doors and start cells, and what the gun agent can reach.
 //
-//   mappic --content DIR --tilesets DIR --level L --out DIR [--scale S]
+//   mappic --content DIR --tilesets DIR (--level L | --room N) --out DIR [--scale S]
 //
-// Writes DIR/room-NN.png for each room of the level. Reached standing spots
+// Writes DIR/room-NN.png for each room of the level (or the one room, seen
+// alone: entered at its start cell and at every door). Reached standing spots
 // get a small green mark; pickups, enemies and doors the agent cannot reach
 // are crossed out in red.
 #include <algorithm>
@@ -104,28 +105,41 @@ Color enemyColor(int e) {
 
 int main(int argc, char** argv) {
     std::string content, tilesetDir, outDir;
-    int level = -1, scale = 1;
+    int level = -1, scale = 1, only = -1;
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string a = argv[i], v = argv[i + 1];
         if (a == "--content") content = v;
         else if (a == "--tilesets") tilesetDir = v;
         else if (a == "--out") outDir = v;
         else if (a == "--level") level = std::atoi(v.c_str());
+        else if (a == "--room") only = std::atoi(v.c_str());
         else if (a == "--scale") scale = std::clamp(std::atoi(v.c_str()), 1, 4);
     }
     const roomtable::Range range = roomtable::levelRooms(level);
-    if (content.empty() || tilesetDir.empty() || outDir.empty() || range.first < 0 || level > 5) {
-        std::fprintf(stderr, "usage: mappic --content DIR --tilesets DIR --level 0-5 --out DIR [--scale S]\n");
+    if (content.empty() || tilesetDir.empty() || outDir.empty() || ((range.first < 0 || level > 5) && only < 0)) {
+        std::fprintf(stderr, "usage: mappic --content DIR --tilesets DIR (--level 0-5 | --room N) --out DIR [--scale S]\n");
         return 2;
     }
 
     std::vector<mapcheck::Problem> problems;
-    std::vector<mapcheck::RoomData> rooms = mapcheck::loadLevel(content, tilesetDir, level, problems);
+    std::vector<mapcheck::RoomData> rooms;
+    std::vector<mapcheck::RoomReach> reach;
+    std::vector<mapcheck::Problem> found;
+    if (only >= 0) {
+        // One room alone: entered at its start cell and at every door.
+        if (std::optional<mapcheck::RoomData> d = mapcheck::loadRoom(content, tilesetDir, only, problems)) {
+            rooms.push_back(*d);
+            reach.push_back(mapcheck::reachRoom(*d));
+            found = mapcheck::checkRoomAlone(*d);
+        }
+    } else {
+        rooms = mapcheck::loadLevel(content, tilesetDir, level, problems);
+        reach = mapcheck::reachLevel(rooms, 0);
+        found = mapcheck::checkLevel(rooms, 0);
+    }
     for (const mapcheck::Problem& p : problems) std::fprintf(stderr, "mappic: %s\n", p.text().c_str());
     if (rooms.empty()) return 1;
-    std::vector<mapcheck::RoomReach> reach = mapcheck::reachLevel(rooms, 0);
 
-    const std::vector<mapcheck::Problem> found = mapcheck::checkLevel(rooms, 0);
     int failures = 0;
     for (size_t i = 0; i < rooms.size(); ++i) {
         const mapcheck::RoomData& d = rooms[i];

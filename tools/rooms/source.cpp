@@ -225,13 +225,19 @@ private:
         return nullptr;
     }
 
-    // Tile for a material at a cell, given which neighbours join it.
-    int autotile(const Material& m, int c, int r, const std::function<bool(int, int)>& joins, std::uint32_t salt) {
+    // Tile for a material at a cell, given which neighbours join it and how
+    // far the cell lies from open space.
+    int autotile(const Material& m, int c, int r, const std::function<bool(int, int)>& joins, std::uint32_t salt,
+                 int depth = 0) {
         int mask = 0;
         if (joins(c, r - 1)) mask |= 1;
         if (joins(c + 1, r)) mask |= 2;
         if (joins(c, r + 1)) mask |= 4;
         if (joins(c - 1, r)) mask |= 8;
+        if (mask == 15 && !m.deep.empty() && depth >= m.deepDistance) {
+            std::uint32_t h = cellHash(c, r, src_.seed, salt + 7) % (m.deep.size() * 4);
+            return h < m.deep.size() ? m.deep[h] : m.deep[0];
+        }
         if (mask == 15 && !m.fill.empty()) {
             // The plain middle tile stays the most common; variants break up the pattern.
             std::uint32_t h = cellHash(c, r, src_.seed, salt) % (m.fill.size() * 3 + 3);
@@ -312,6 +318,32 @@ private:
                 }
         }
 
+        // How far each cell lies from a free cell (the room's edge counts as solid).
+        std::vector<int> depth(size_t(cols) * rows, 1 << 20);
+        {
+            std::vector<Cell> frontier;
+            for (int r = 0; r < rows; ++r)
+                for (int c = 0; c < cols; ++c)
+                    if (!solidWall(c, r)) {
+                        depth[size_t(r) * cols + c] = 0;
+                        frontier.push_back({c, r});
+                    }
+            for (size_t i = 0; i < frontier.size(); ++i) {
+                const Cell f = frontier[i];
+                const int d = depth[size_t(f.r) * cols + f.c];
+                for (int dr = -1; dr <= 1; ++dr)
+                    for (int dc = -1; dc <= 1; ++dc) {
+                        const int nc = f.c + dc, nr = f.r + dr;
+                        if (nc < 0 || nr < 0 || nc >= cols || nr >= rows) continue;
+                        int& nd = depth[size_t(nr) * cols + nc];
+                        if (nd > d + 1) {
+                            nd = d + 1;
+                            frontier.push_back({nc, nr});
+                        }
+                    }
+            }
+        }
+
         CompiledRoom out;
         out.rooms = src_.rooms;
         out.wallTileset = wallSet_->name;
@@ -332,7 +364,7 @@ private:
                 if (m.wallMaterial >= 0) {
                     const Material& mat = wallSet_->materials[m.wallMaterial];
                     if (mat.kind == MaterialKind::SOLID) {
-                        wall = autotile(mat, c, r, solidWall, 1);
+                        wall = autotile(mat, c, r, solidWall, 1, depth[size_t(r) * cols + c]);
                     } else {
                         const int self = m.wallMaterial;
                         wall = autotile(

@@ -63,14 +63,15 @@ std::optional<TilesetInfo> readTileset(const std::string& name, const std::strin
             for (int& t : m.masks) t = -1;
             info.materials.push_back(m);
             current = &info.materials.back();
-        } else if (w[0] == "masks" || w[0] == "fill" || w[0] == "top-decor" || w[0] == "bottom-decor") {
+        } else if (w[0] == "masks" || w[0] == "fill" || w[0] == "deep" || w[0] == "top-decor" ||
+                   w[0] == "bottom-decor") {
             if (!current) return fail(w[0] + " outside a material");
             std::vector<int> tiles;
             int chance = -1;
             for (size_t i = 1; i < w.size(); ++i) {
-                if (w[i] == "chance") {
+                if (w[i] == "chance" || w[i] == "distance") {
                     if (i + 2 != w.size() || !readInt(w[i + 1], chance) || chance > 100)
-                        return fail("expected \"chance <percent>\" at the end");
+                        return fail("expected \"" + w[i] + " <number>\" at the end");
                     break;
                 }
                 int t;
@@ -85,6 +86,10 @@ std::optional<TilesetInfo> readTileset(const std::string& name, const std::strin
                 for (int i = 0; i < 16; ++i) current->masks[i] = tiles[i];
             } else if (w[0] == "fill") {
                 current->fill = tiles;
+            } else if (w[0] == "deep") {
+                if (chance < 1) return fail("deep needs \"distance <cells>\"");
+                current->deep = tiles;
+                current->deepDistance = chance;
             } else {
                 if (chance < 0) return fail(w[0] + " needs \"chance <percent>\"");
                 Decor& d = w[0] == "top-decor" ? current->topDecor : current->bottomDecor;

@@ -12,6 +12,8 @@
 //                                   bit 2 below, bit 3 left
 //     fill t ...                    more tiles for the fully joined middle,
 //                                   picked at random per cell (stable)
+//     deep t ... distance D         tiles for the middle of a solid mass, used
+//                                   where no free cell lies within D cells
 //     top-decor t ... chance P      a pass-through wall tile put in P % of the
 //                                   free cells on top of this material
 //     bottom-decor t ... chance P   the same, hanging under it
@@ -39,6 +41,8 @@ struct Material {
     MaterialKind kind = MaterialKind::SOLID;
     int masks[16] = {};
     std::vector<int> fill;
+    std::vector<int> deep;
+    int deepDistance = 0;
     Decor topDecor, bottomDecor;
 };
 
