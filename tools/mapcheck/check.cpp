@@ -379,7 +379,8 @@ bool solidAt(const RoomData& d, int c, int r) {
     return d.wall.at(c, r) >= d.firstSolid && d.wall.at(c, r) > 0;
 }
 
-// The agent must never walk out of the side of a room.
+// The agent must never walk out of the side of a room. (This also gives every
+// shuttle spike a wall at both ends of its row to turn at.)
 void checkBorder(const RoomData& d, std::vector<Problem>& out) {
     for (int c : {0, d.wall.cols() - 1})
         for (int r = 0; r < d.wall.rows(); ++r)
@@ -423,15 +424,6 @@ void checkPlacement(const RoomData& d, const Space& space, std::vector<Problem>&
                 add(out, d, c, r, "enemy-floor", "a robot needs the cell above it free");
             if (e == 12 && !floor && d.enemy.at(c, r + 1) != 12)
                 add(out, d, c, r, "enemy-floor", "lava needs a floor or more lava under it");
-            if (e == 17) {
-                auto wallAlong = [&](int dir) {
-                    for (int x = c + dir; x >= 0 && x < d.wall.cols(); x += dir)
-                        if (solidAt(d, x, r)) return true;
-                    return false;
-                };
-                if (!wallAlong(-1) || !wallAlong(1))
-                    add(out, d, c, r, "shuttle", "a shuttle spike needs a wall at both ends of its row");
-            }
             if (e == 18 && !(d.water && d.water->at(c, r)))
                 add(out, d, c, r, "fish", "a fish must start in water");
             if (e == 11) {

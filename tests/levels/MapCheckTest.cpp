@@ -1,0 +1,367 @@
+// The room checker's own fixtures: a small room that keeps every rule, and
+// one change per case that breaks exactly one rule and must be rejected.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "check.hpp"
+
+namespace {
+
+using mapcheck::Problem;
+using mapcheck::RoomData;
+using rooms::Cell;
+using rooms::IntGrid;
+
+// What a character of a fixture drawing puts in a cell.
+struct Cellful {
+    int wall = 0, treas = 0, enemy = 0, brk = 0, water = 0;
+};
+const std::map<char, Cellful> LEGEND = {
+    {'.', {}},          {'X', {40}},          {'c', {0, 1}},        {'e', {0, 5}},       {'S', {0, 0, 1}},
+    {'T', {0, 0, 4}},   {'^', {0, 0, 10}},    {'b', {0, 0, 0, 2}},  {'~', {0, 0, 0, 0, 1}},
+    {'w', {0, 0, 0, 0, 2}}, {'f', {0, 0, 18, 0, 2}},
+};
+
+// A small room: solid border, a thick floor from row 10 down, two doors at
+// its ends (each leading to itself), a start cell, a soldier and a coin.
+const std::vector<std::string> BASE = {
+    "XXXXXXXXXXXXXXXXXXXXXXXX",  // 0
+    "X......................X",  // 1
+    "X......................X",  // 2
+    "X......................X",  // 3
+    "X......................X",  // 4
+    "X......................X",  // 5
+    "X......................X",  // 6
+    "X......................X",  // 7
+    "X......................X",  // 8
+    "X.........S.c..........X",  // 9
+    "XXXXXXXXXXXXXXXXXXXXXXXX",  // 10
+    "XXXXXXXXXXXXXXXXXXXXXXXX",  // 11
+    "XXXXXXXXXXXXXXXXXXXXXXXX",  // 12
+    "XXXXXXXXXXXXXXXXXXXXXXXX",  // 13
+    "XXXXXXXXXXXXXXXXXXXXXXXX",  // 14
+    "XXXXXXXXXXXXXXXXXXXXXXXX",  // 15
+};
+
+RoomData build(const std::vector<std::string>& rows, bool water = false) {
+    RoomData d;
+    d.number = 0;
+    d.name = "fixture";
+    const int cols = static_cast<int>(rows[0].size()), nrows = static_cast<int>(rows.size());
+    d.back = d.wall = d.treas = d.enemy = d.brk = IntGrid(cols, nrows);
+    if (water) d.water = IntGrid(cols, nrows);
+    for (int r = 0; r < nrows; ++r)
+        for (int c = 0; c < cols; ++c) {
+            const Cellful& m = LEGEND.at(rows[r][c]);
+            d.wall.set(c, r, m.wall);
+            d.treas.set(c, r, m.treas);
+            d.enemy.set(c, r, m.enemy);
+            d.brk.set(c, r, m.brk);
+            if (d.water) d.water->set(c, r, m.water);
+        }
+    d.firstSolid = 37;
+    d.backTileset = d.wallTileset = "tiles";
+    d.backTileCount = d.wallTileCount = 100;
+    d.start = Cell{5, 3};
+    d.doors = {{0, {2, 9}, 0, 0}, {1, {20, 9}, 0, 1}};
+    d.rules.cols = d.rules.wallCols = cols;
+    d.rules.rows = nrows;
+    d.rules.treas = {1, 2, 5, 6, 7};
+    d.rules.enemy = {1, 4, 10, 11, 12, 18};
+    d.rules.brk = {1, 2, 3};
+    if (water) d.rules.water = {1, 2};
+    return d;
+}
+
+std::vector<std::string> with(std::vector<std::string> rows,
+                              std::initializer_list<std::tuple<int, int, const char*>> edits) {
+    for (auto [c, r, text] : edits)
+        for (int i = 0; text[i]; ++i) rows[r][c + i] = text[i];
+    return rows;
+}
+
+std::vector<Problem> check(const RoomData& d) { return mapcheck::checkLevel({d}, 0); }
+
+std::string describe(const std::vector<Problem>& ps) {
+    std::string s;
+    for (const Problem& p : ps) s += "\n  " + p.text();
+    return s;
+}
+
+TEST(MapCheck, TheBaseRoomKeepsEveryRule) {
+    std::vector<Problem> problems = check(build(BASE));
+    EXPECT_TRUE(problems.empty()) << describe(problems);
+}
+
+struct Case {
+    const char* name;
+    std::function<RoomData()> room;
+    const char* rule;
+    Cell cell;           // (-1,-1): the problem names no cell
+    bool alone = false;  // the room's own rules only (a boss room is no level by itself)
+};
+
+RoomData edited(std::initializer_list<std::tuple<int, int, const char*>> edits) { return build(with(BASE, edits)); }
+
+TEST(MapCheck, EachFixtureBreaksOneRuleAndIsRejected) {
+    const Case cases[] = {
+        {"a layer of the wrong size",
+         [] {
+             RoomData d = build(BASE);
+             d.enemy = IntGrid(23, 16);
+             return d;
+         },
+         "size", {-1, -1}},
+        {"a room of another size than its level gives it",
+         [] {
+             RoomData d = build(BASE);
+             d.rules.cols = d.rules.wallCols = 30;
+             return d;
+         },
+         "size", {-1, -1}},
+        {"a wall tile beyond the tileset",
+         [] {
+             RoomData d = build(BASE);
+             d.wall.set(5, 14, 120);
+             return d;
+         },
+         "tile-range", {5, 14}},
+        {"the breakable block's art used as a wall",
+         [] {
+             RoomData d = build(BASE);
+             d.wall.set(7, 14, 35);
+             return d;
+         },
+         "tile-avoided", {7, 14}},
+        {"a wall tile whose solidity differs between levels",
+         [] {
+             RoomData d = build(BASE);
+             d.firstSolid = 33;
+             d.wall.set(8, 10, 33);
+             return d;
+         },
+         "tile-avoided", {8, 10}},
+        {"an opening in the side wall", [] { return edited({{23, 4, "."}}); }, "border", {23, 4}},
+        {"a sign without a picture",
+         [] {
+             RoomData d = build(BASE);
+             d.treas.set(15, 9, 8);
+             return d;
+         },
+         "code", {15, 9}},
+        {"an enemy the room does not allow",
+         [] {
+             RoomData d = build(BASE);
+             d.enemy.set(16, 9, 9);
+             return d;
+         },
+         "code", {16, 9}},
+        {"a coin inside the floor",
+         [] {
+             RoomData d = build(BASE);
+             d.treas.set(14, 10, 1);
+             return d;
+         },
+         "placement", {14, 10}, true},
+        {"a soldier in mid air", [] { return edited({{10, 9, "."}, {10, 4, "S"}}); }, "enemy-floor", {10, 4}},
+        {"a fish out of water",
+         [] {
+             RoomData d = build(BASE);
+             d.enemy.set(16, 9, 18);
+             return d;
+         },
+         "fish", {16, 9}},
+        {"a fireball with no lava",
+         [] {
+             RoomData d = build(BASE);
+             d.enemy.set(16, 9, 11);
+             return d;
+         },
+         "fireball", {16, 9}},
+        {"the gun sign against a wall",
+         [] {
+             RoomData d = edited({{14, 4, "XXXXXXX"}, {14, 5, "XXXXXXX"}, {14, 6, "XXXXXXX"}});
+             d.treas.set(15, 1, 7);
+             return d;
+         },
+         "sign", {15, 1}},
+        {"a door with no floor under it",
+         [] {
+             RoomData d = build(BASE);
+             d.doors[1].cell = {20, 6};
+             return d;
+         },
+         "door-cell", {20, 6}, true},
+        {"two doors on one standing spot",
+         [] {
+             RoomData d = build(BASE);
+             d.doors.push_back({2, {4, 9}, 0, 2});
+             d.doors.push_back({3, {4, 9}, 0, 3});
+             return d;
+         },
+         "door-cell", {4, 9}},
+        {"a start cell inside the floor",
+         [] {
+             RoomData d = build(BASE);
+             d.start = Cell{5, 10};
+             return d;
+         },
+         "start-cell", {5, 10}, true},
+        {"an elevator with rock over its top",
+         [] { return edited({{6, 3, "XXX"}, {7, 4, "e"}, {7, 5, "e"}, {7, 6, "e"}, {7, 7, "e"}, {7, 8, "e"},
+                             {7, 9, "e"}, {8, 7, "X"}}); },
+         "elevator", {7, 3}},
+        {"an elevator hanging in the air",
+         [] { return edited({{7, 3, "e"}, {7, 4, "e"}, {7, 5, "e"}, {8, 4, "X"}}); }, "elevator", {7, 5}},
+        {"a pool with no floor",
+         [] {
+             return build(with(BASE, {{15, 8, "~~~~"}, {15, 9, "wwww"}, {15, 10, "...."}, {15, 11, "...."},
+                                      {15, 12, "...."}, {15, 13, "...."}, {15, 14, "...."}, {15, 15, "...."}}),
+                          true);
+         },
+         "pool", {15, 8}},
+        {"water under water that calls itself a surface",
+         [] { return build(with(BASE, {{15, 8, "~~"}, {15, 9, "~~"}}), true); }, "pool", {15, 9}},
+        {"a coin in the boss's room",
+         [] {
+             RoomData d = edited({{10, 9, "."}});
+             d.boss = 2;
+             d.doors.clear();
+             return d;
+         },
+         "boss-room", {12, 9}, true},
+        {"an enemy in the snake's lair",
+         [] {
+             RoomData d = edited({{12, 9, "."}, {10, 9, "^"}});
+             d.boss = 2;
+             d.doors.clear();
+             return d;
+         },
+         "boss-room", {-1, -1}, true},
+        {"the first boss's floor broken",
+         [] {
+             std::vector<std::string> rows = with(BASE, {{10, 9, "."}, {12, 9, "."}});
+             for (int r = 0; r < 16; ++r) rows[r].resize(21, 'X');
+             for (int r = 1; r <= 12; ++r) rows[r] = "X...................X";
+             rows[13] = "XXXXXXXXX.XXXXXXXXXXX";
+             RoomData d = build(rows);
+             d.boss = 1;
+             d.doors.clear();
+             d.start = Cell{2, 10};
+             return d;
+         },
+         "boss-room", {9, 13}, true},
+        {"a door walled off",
+         [] {
+             std::vector<std::string> rows = BASE;
+             for (int r = 1; r <= 9; ++r) rows[r][17] = 'X';
+             return build(rows);
+         },
+         "reach-door", {20, 9}},
+        {"a coin too high to jump for", [] { return edited({{12, 9, "."}, {12, 3, "c"}}); }, "reach-pickup", {12, 3}},
+        {"a coin sealed over a block out of the gun's reach",
+         [] { return edited({{14, 2, "XXX"}, {14, 3, "XcX"}, {15, 4, "b"}}); }, "reach-pickup", {15, 3}},
+        {"a turret on a ledge no one reaches",
+         [] { return edited({{14, 2, "XXX"}, {15, 1, "T"}}); }, "reach-enemy", {15, 1}},
+        {"a pit too deep to climb out of", [] { return edited({{14, 10, "..."}, {14, 11, "..."}, {14, 12, "..."},
+                                                               {14, 13, "..."}}); },
+         "trap", {-1, -1}},
+        {"a spike bed too wide to jump", [] { return edited({{14, 9, "^^^^^^"}}); }, "reach-door", {20, 9}},
+    };
+    for (const Case& c : cases) {
+        std::vector<Problem> problems = c.alone ? mapcheck::checkRoom(c.room()) : check(c.room());
+        bool found = false;
+        for (const Problem& p : problems)
+            if (p.rule == c.rule && (c.cell.c < 0 || (p.col == c.cell.c && p.row == c.cell.r))) found = true;
+        EXPECT_TRUE(found) << c.name << ": expected [" << c.rule << "] at (" << c.cell.c << "," << c.cell.r
+                           << "), got:" << describe(problems);
+        for (const Problem& p : problems)
+            EXPECT_EQ(p.rule, c.rule) << c.name << " also broke another rule:" << describe(problems);
+    }
+}
+
+TEST(MapCheck, ABlockInTheWayIsShotAway) {
+    // Walls of one- and two-hit blocks across the floor do not stop the agent.
+    std::vector<Problem> problems =
+        check(edited({{15, 1, "X"}, {15, 2, "X"}, {15, 3, "X"}, {15, 4, "X"}, {15, 5, "X"}, {15, 6, "X"},
+                      {15, 7, "b"}, {15, 8, "b"}, {15, 9, "b"}}));
+    EXPECT_TRUE(problems.empty()) << describe(problems);
+}
+
+TEST(MapCheck, AStartCellRightOverTheFloorStandsOnIt) {
+    // The agent placed right over a floor overlaps it by 3 px, which the
+    // collision pushes back up; a start with nothing under it falls out.
+    RoomData d = build(BASE);
+    d.start = Cell{5, 9};
+    EXPECT_TRUE(check(d).empty()) << describe(check(d));
+    std::vector<std::string> rows = BASE;
+    for (int r = 10; r <= 15; ++r) rows[r][5] = '.';
+    RoomData open = build(rows);
+    open.start = Cell{5, 3};
+    bool rejected = false;
+    for (const Problem& p : check(open))
+        if (p.rule == "start-cell") rejected = true;
+    EXPECT_TRUE(rejected);
+}
+
+TEST(MapCheck, TheLevelNeedsEnemiesAndCoinsToCount) {
+    RoomData d = edited({{10, 9, "."}, {12, 9, "."}});
+    std::vector<Problem> problems = check(d);
+    ASSERT_EQ(problems.size(), 2u) << describe(problems);
+    EXPECT_EQ(problems[0].rule, "level-totals");
+    EXPECT_EQ(problems[1].rule, "level-totals");
+}
+
+TEST(MapCheck, ARoomNoDoorLeadsToIsNeverEntered) {
+    RoomData first = build(BASE);
+    RoomData second = build(BASE);
+    second.number = 1;
+    second.name = "second";
+    second.start.reset();
+    for (auto& door : second.doors) door.toRoom = 1;
+    std::vector<Problem> problems = mapcheck::checkLevel({first, second}, 0);
+    ASSERT_EQ(problems.size(), 1u) << describe(problems);
+    EXPECT_EQ(problems[0].rule, "reach-room");
+    EXPECT_EQ(problems[0].room, "second");
+}
+
+TEST(MapCheck, DoorsCarryTheAgentIntoTheNextRoom) {
+    // The second room is only reached through the first room's door, and its
+    // coin only from its own arrival door.
+    RoomData first = build(BASE);
+    first.doors[1].toRoom = 1;
+    first.doors[1].toDoor = 0;
+    RoomData second = build(BASE);
+    second.number = 1;
+    second.name = "second";
+    second.start.reset();
+    second.doors = {{0, {2, 9}, 0, 1}};
+    EXPECT_TRUE(mapcheck::checkLevel({first, second}, 0).empty()) << describe(mapcheck::checkLevel({first, second}, 0));
+}
+
+TEST(MapCheck, TheTextFormatIsReadStrictly) {
+    const std::pair<const char*, const char*> bad[] = {
+        {"0,1\n0,1\n", "CR LF"},         {"0,1\r\n0\r\n", "fewer than two"}, {"0,01\r\n", "leading zero"},
+        {"0,1\r\n0,1,2\r\n", "cells"},   {"0, 1\r\n", "unexpected"},         {"0,1000\r\n", "out of range"},
+        {"\xEF\xBB\xBF" "0,1\r\n", "byte-order"}, {"", "no rows"},
+    };
+    for (const auto& [text, words] : bad) {
+        std::vector<Problem> problems;
+        EXPECT_FALSE(mapcheck::readLayer(text, "fixture", "data/x.txt", problems)) << text;
+        ASSERT_EQ(problems.size(), 1u);
+        EXPECT_EQ(problems[0].rule, "format");
+        EXPECT_NE(problems[0].message.find(words), std::string::npos) << problems[0].message;
+        EXPECT_NE(problems[0].message.find("data/x.txt"), std::string::npos);
+    }
+    std::vector<Problem> none;
+    std::optional<IntGrid> g = mapcheck::readLayer("0,1,2\r\n3,4,5", "fixture", "data/x.txt", none);
+    ASSERT_TRUE(g);
+    EXPECT_EQ(g->at(2, 1), 5);
+    EXPECT_TRUE(none.empty());
+}
+
+}  // namespace
