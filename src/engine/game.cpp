@@ -22,6 +22,7 @@ Game::Game(Platform& platform, GameConfig config, StateFactory initialState)
     camera.setRandom(&random);
     mouse.onVisibility = [this](bool on) { platform_.setMouseVisible(on); };
     sound = std::make_unique<SoundSystem>();
+    sound->setOutput(platform_.audio());
     requested_ = initial_ ? initial_() : nullptr;
     if (config_.startFullscreen) platform_.setFullscreen(true);
     measure();

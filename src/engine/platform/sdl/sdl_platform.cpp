@@ -5,6 +5,7 @@
 
 #include <stdexcept>
 
+#include "engine/audio_sdl.hpp"
 #include "engine/gamepad.hpp"
 #include "engine/keyboard.hpp"
 #include "engine/renderer.hpp"
@@ -87,6 +88,7 @@ SdlPlatform::SdlPlatform() {
 }
 
 SdlPlatform::~SdlPlatform() {
+    audio_.reset();
     for (auto& [id, c] : pads_) SDL_GameControllerClose(c);
     pads_.clear();
     renderer_.reset();
@@ -114,6 +116,14 @@ void SdlPlatform::createWindow(const WindowSpec& request) {
     SDL_SetRenderDrawColor(r, redOf(request.background), greenOf(request.background), blueOf(request.background), 255);
     SDL_RenderClear(r);
     SDL_RenderPresent(r);
+}
+
+AudioOutput* SdlPlatform::audio() {
+    if (!audioTried_) {
+        audioTried_ = true;
+        audio_ = SdlAudioOutput::open();
+    }
+    return audio_.get();
 }
 
 Renderer& SdlPlatform::renderer() {

@@ -31,10 +31,14 @@ public:
     void setMouseVisible(bool visible) override;
     void showError(const std::string& caption, const std::string& text) override;
     bool headless() const override { return false; }
+    // Opens the device on the first call; nullptr when the machine has none.
+    AudioOutput* audio() override;
 
 private:
     SDL_Window* window_ = nullptr;
     std::unique_ptr<Renderer> renderer_;
+    std::unique_ptr<AudioOutput> audio_;
+    bool audioTried_ = false;
     bool vsync_ = false;
     bool sdlInit_ = false;
     // Open game controllers by joystick instance id (the pad key of events).
