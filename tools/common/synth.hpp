@@ -222,3 +222,15 @@ inline void writeWav16(const std::string& path, const std::vector<double>& sampl
 }
 
 }  // namespace synth
+
+namespace synth {
+// Drops a comment: "#" at the start of a line or after a blank (so "F#4"
+// and "c#8" stay notes).
+inline void stripComment(std::string& line) {
+    for (std::size_t i = 0; i < line.size(); ++i)
+        if (line[i] == '#' && (i == 0 || line[i - 1] == ' ' || line[i - 1] == '\t')) {
+            line.erase(i);
+            return;
+        }
+}
+}  // namespace synth

@@ -83,6 +83,36 @@ int pitchClass(char c) {
     }
 }
 
+// "(c e g e)4" is "c e g e" four times; groups may nest.
+std::string expandRepeats(const std::string& where, const std::string& s, std::size_t& pos, int depth) {
+    if (depth > 8) fail(where, "groups nested too deep");
+    std::string out;
+    while (pos < s.size()) {
+        const char c = s[pos];
+        if (c == ')') return out;
+        if (c != '(') {
+            out += c;
+            ++pos;
+            continue;
+        }
+        ++pos;
+        std::string inner = expandRepeats(where, s, pos, depth + 1);
+        if (pos >= s.size() || s[pos] != ')') fail(where, "a group without ')'");
+        ++pos;
+        // No count: the group is only for reading.
+        int n = 0;
+        bool counted = false;
+        while (pos < s.size() && std::isdigit(static_cast<unsigned char>(s[pos])) && n < 1000) {
+            n = n * 10 + (s[pos++] - '0');
+            counted = true;
+        }
+        if (!counted) n = 1;
+        if (n < 1 || n > 64) fail(where, "a group's repeat count must be 1 to 64");
+        for (int i = 0; i < n; ++i) out += " " + inner + " ";
+    }
+    return out;
+}
+
 double midiFreq(double midi) { return 440.0 * std::pow(2.0, (midi - 69) / 12.0); }
 
 // Reads one channel's notes of one pattern into notes, starting at beat
@@ -106,7 +136,7 @@ public:
                     err("bar line at beat " + std::to_string(beat_) + ", inside a bar");
                 continue;
             }
-            if (c == 'o') { ++pos_; octave_ = int(readInt("octave")); continue; }
+            if (c == 'o' && !drums_) { ++pos_; octave_ = int(readInt("octave")); continue; }
             if (c == '>') { ++pos_; ++octave_; continue; }
             if (c == '<') { ++pos_; --octave_; continue; }
             if (c == 'l') { ++pos_; length_ = readLength(); continue; }
@@ -259,7 +289,7 @@ Score parseScore(const std::string& path) {
     while (std::getline(in, line)) {
         ++lineNo;
         const std::string where = path + ":" + std::to_string(lineNo);
-        if (auto h = line.find('#'); h != std::string::npos) line.erase(h);
+        synth::stripComment(line);
         // A channel line: "name: notes" (or a continuation ": notes").
         const auto colon = line.find(':');
         if (current && colon != std::string::npos) {
@@ -435,7 +465,10 @@ Rendered render(const Score& sc) {
                                       "), channel " + ch;
             const int inst = findInstrument(sc, ch);
             const bool drums = inst >= 0 && sc.instruments[std::size_t(inst)].type == "drums";
-            MmlReader r(sc, where, p->text.at(ch), inst, drums, drums ? 0 : e.transpose);
+            std::size_t pos = 0;
+            const std::string text = expandRepeats(where, p->text.at(ch), pos, 0);
+            if (pos < p->text.at(ch).size()) fail(where, "a ')' without '('");
+            MmlReader r(sc, where, text, inst, drums, drums ? 0 : e.transpose);
             const double got = r.read(beat, channels[ch]);
             if (std::fabs(got - beats) > 1e-6)
                 fail(where, "holds " + std::to_string(got) + " beats, the pattern " + std::to_string(beats));

@@ -82,7 +82,7 @@ Effect parse(const std::string& path) {
     };
     while (std::getline(in, line)) {
         ++lineNo;
-        if (auto h = line.find('#'); h != std::string::npos) line.erase(h);
+        synth::stripComment(line);
         std::istringstream ss(line);
         std::string key;
         if (!(ss >> key)) continue;
