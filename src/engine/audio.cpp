@@ -43,13 +43,45 @@ long memTell(void* source) { return static_cast<long>(static_cast<MemoryReader*>
 
 const ov_callbacks kMemoryCallbacks = {memRead, memSeek, nullptr, memTell};
 
-// Converts interleaved 16-bit audio of any rate and channel count to the
-// engine's format.
+// Linear interpolation from any rate to the engine's, for stereo frames fed
+// in pieces. (SDL's own resampling stream keeps back its last frames, so a
+// sound would come out short.)
+class Resampler {
+public:
+    explicit Resampler(long rate) : step_(double(rate) / audio_format::RATE) {}
+    bool passThrough() const { return step_ == 1.0; }
+    // Appends the output for the input frames in (interleaved stereo).
+    void feed(const std::int16_t* in, std::size_t frames, std::vector<std::int16_t>& out) {
+        for (std::size_t k = 0; k < frames; ++k) {
+            const double l = in[2 * k], r = in[2 * k + 1];
+            const double i = double(index_);
+            // Every output position up to this input frame, between it and the one before.
+            while (t_ <= i) {
+                const double f = index_ == 0 ? 1.0 : t_ - (i - 1);
+                out.push_back(std::int16_t(std::lround(prevL_ + (l - prevL_) * f)));
+                out.push_back(std::int16_t(std::lround(prevR_ + (r - prevR_) * f)));
+                t_ += step_;
+            }
+            prevL_ = l;
+            prevR_ = r;
+            ++index_;
+        }
+    }
+
+private:
+    double step_;
+    double t_ = 0;
+    std::uint64_t index_ = 0;
+    double prevL_ = 0, prevR_ = 0;
+};
+
+// Converts interleaved 16-bit audio of any channel count to stereo at the
+// same rate.
 class Converter {
 public:
     Converter(int channels, int rate)
         : stream_(SDL_NewAudioStream(AUDIO_S16SYS, Uint8(channels), rate, AUDIO_S16SYS,
-                                     Uint8(audio_format::CHANNELS), audio_format::RATE)) {}
+                                     Uint8(audio_format::CHANNELS), rate)) {}
     ~Converter() {
         if (stream_) SDL_FreeAudioStream(stream_);
     }
@@ -85,17 +117,23 @@ bool decodeWav(const std::uint8_t* data, std::size_t size, PcmBuffer& out, std::
         error = std::string("not a readable WAV file: ") + SDL_GetError();
         return false;
     }
-    // Whatever the file holds, bring it to signed 16-bit first, then to the
-    // engine's rate and channels.
+    // Whatever the file holds, bring it to signed 16-bit stereo first (at its
+    // own rate, which SDL's stream converts without loss), then to our rate.
     SDL_AudioStream* s =
-        SDL_NewAudioStream(spec.format, spec.channels, spec.freq, AUDIO_S16SYS, audio_format::CHANNELS,
-                           audio_format::RATE);
+        SDL_NewAudioStream(spec.format, spec.channels, spec.freq, AUDIO_S16SYS, audio_format::CHANNELS, spec.freq);
     bool ok = s && SDL_AudioStreamPut(s, buf, int(len)) == 0 && SDL_AudioStreamFlush(s) == 0;
     if (ok) {
-        const int n = SDL_AudioStreamAvailable(s);
-        out.samples.assign(std::size_t(n) / sizeof(std::int16_t), 0);
-        const int got = n > 0 ? SDL_AudioStreamGet(s, out.samples.data(), n) : 0;
-        out.samples.resize(std::size_t(std::max(got, 0)) / sizeof(std::int16_t));
+        std::vector<std::int16_t> stereo;
+        for (int n; (n = SDL_AudioStreamAvailable(s)) > 0;) {
+            const std::size_t at = stereo.size();
+            stereo.resize(at + std::size_t(n) / sizeof(std::int16_t));
+            const int got = SDL_AudioStreamGet(s, stereo.data() + at, n);
+            stereo.resize(at + std::size_t(std::max(got, 0)) / sizeof(std::int16_t));
+            if (got <= 0) break;
+        }
+        Resampler rs(spec.freq);
+        if (rs.passThrough()) out.samples = std::move(stereo);
+        else rs.feed(stereo.data(), stereo.size() / 2, out.samples);
     } else {
         error = std::string("cannot convert WAV data: ") + SDL_GetError();
     }
@@ -133,7 +171,10 @@ struct OggStream::Impl {
     long rate = 0;
     ogg_int64_t loopStart = 0;  // in the file's own frames
     std::unique_ptr<Converter> conv;
+    std::unique_ptr<Resampler> rs;
     std::vector<char> raw;
+    std::vector<std::int16_t> stage, ready;  // stereo at the file's rate; at ours
+    std::size_t readyPos = 0;
 
     ~Impl() {
         if (opened) ov_clear(&vf);
@@ -170,6 +211,7 @@ bool OggStream::open(AudioBytes bytes, std::string& error) {
         error = std::string("cannot convert the stream: ") + SDL_GetError();
         return false;
     }
+    impl_->rs = std::make_unique<Resampler>(vi->rate);
     impl_->raw.resize(4096 * std::size_t(vi->channels) * 2);
     finished_ = false;
     return true;
@@ -177,30 +219,43 @@ bool OggStream::open(AudioBytes bytes, std::string& error) {
 
 std::size_t OggStream::read(std::int16_t* out, std::size_t frames, bool loop) {
     if (!impl_->opened || !impl_->conv) return 0;
-    const int frameBytes = int(sizeof(std::int16_t)) * audio_format::CHANNELS;
+    Impl& d = *impl_;
     std::size_t done = 0;
     int emptyRounds = 0;
     while (done < frames) {
-        const int want = int((frames - done) * std::size_t(frameBytes));
-        if (impl_->conv->available() >= frameBytes || (finished_ && impl_->conv->available() > 0)) {
-            const int got = impl_->conv->get(out + done * audio_format::CHANNELS, want);
-            if (got > 0) done += std::size_t(got / frameBytes);
+        const std::size_t avail = (d.ready.size() - d.readyPos) / audio_format::CHANNELS;
+        if (avail > 0) {
+            const std::size_t n = std::min(avail, frames - done);
+            std::memcpy(out + done * audio_format::CHANNELS, d.ready.data() + d.readyPos,
+                        n * audio_format::CHANNELS * sizeof(std::int16_t));
+            d.readyPos += n * audio_format::CHANNELS;
+            done += n;
+            if (d.readyPos == d.ready.size()) {
+                d.ready.clear();
+                d.readyPos = 0;
+            }
             continue;
         }
         if (finished_) break;
         int section = 0;
-        const long n = ov_read(&impl_->vf, impl_->raw.data(), int(impl_->raw.size()), 0, 2, 1, &section);
+        const long n = ov_read(&d.vf, d.raw.data(), int(d.raw.size()), 0, 2, 1, &section);
+        bool ending = false;
         if (n > 0) {
-            impl_->conv->put(impl_->raw.data(), int(n));
+            d.conv->put(d.raw.data(), int(n));
             emptyRounds = 0;
         } else if (n == OV_HOLE) {
             continue;  // a gap in the data: skip it
         } else {
             // The end (or a damaged page, treated as the end).
-            if (loop && ++emptyRounds < 3 && ov_pcm_seek(&impl_->vf, impl_->loopStart) == 0) continue;
-            impl_->conv->flush();
-            finished_ = true;
+            if (loop && ++emptyRounds < 3 && ov_pcm_seek(&d.vf, d.loopStart) == 0) continue;
+            d.conv->flush();
+            ending = true;
         }
+        d.stage.clear();
+        d.conv->drain(d.stage);
+        if (d.rs->passThrough()) d.ready.insert(d.ready.end(), d.stage.begin(), d.stage.end());
+        else d.rs->feed(d.stage.data(), d.stage.size() / audio_format::CHANNELS, d.ready);
+        if (ending) finished_ = true;
     }
     return done;
 }

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/assets.hpp"
+#include "engine/game.hpp"
 #include "engine/log.hpp"
 
 namespace engine {
@@ -104,8 +105,33 @@ void Sound::detach() {
 }
 
 void Sound::cancelFade() {
-    // FADE: cancel the tween once tweens exist.
+    if (auto t = std::move(fadeTween)) t->cancel();
     fadeTween.reset();
+}
+
+void Sound::startFade(double from, double to, double duration, std::function<void()> onDone) {
+    cancelFade();
+    if (!system_ || destroyed() || !G::hasGame()) return;
+    auto self = std::static_pointer_cast<Sound>(shared_from_this());
+    std::weak_ptr<Sound> weak = self;
+    TweenOptions opts;
+    // Destroying the sound cancels its fade: nothing touches a dead sound.
+    opts.owner = self;
+    if (onDone) opts.onComplete = [onDone](Tween&) { onDone(); };
+    fadeTween = G::tweens().num(from, to, duration, opts, [weak](double v) {
+        if (auto s = weak.lock()) s->volumeTween(v);
+    });
+}
+
+void Sound::fadeOut(double duration, double to, std::function<void()> onDone) {
+    startFade(volume_, to, duration, std::move(onDone));
+}
+
+void Sound::fadeIn(double duration, double from, double to, std::function<void()> onDone) {
+    if (!playing_) play();
+    // Heard at the start volume at once, not at the old one until the tween's first step.
+    setVolume(from);
+    startFade(from, to, duration, std::move(onDone));
 }
 
 void Sound::advance(double elapsed) {

@@ -60,6 +60,14 @@ public:
     // The running volume fade, if any; destroying the sound cancels it.
     std::shared_ptr<Tween> fadeTween;
 
+    // Cancels a running fade and tweens the volume from where it is to `to`
+    // over duration seconds; onDone runs when the fade completes.
+    void fadeOut(double duration, double to = 0, std::function<void()> onDone = nullptr);
+    // Starts the sound if it is not playing, cancels a running fade and
+    // tweens the volume from `from` (set at once) to `to`.
+    void fadeIn(double duration, double from = 0, double to = 1, std::function<void()> onDone = nullptr);
+    // A fade between any two volumes (the tween is kept in fadeTween).
+    void startFade(double from, double to, double duration, std::function<void()> onDone = nullptr);
     // Cancels the running fade, if any.
     void cancelFade();
 

@@ -33,10 +33,15 @@ void HeadlessGame::steps(int n, bool draw) {
 
 void MemoryAssets::addImage(const std::string& id, std::shared_ptr<engine::Image> image) { images_[id] = image; }
 void MemoryAssets::addText(const std::string& id, const std::string& text) { texts_[id] = text; }
+void MemoryAssets::addBytes(const std::string& id, std::vector<std::uint8_t> bytes, engine::AssetType type) {
+    bytes_[id] = {std::move(bytes), type};
+}
 
 bool MemoryAssets::exists(const std::string& id, std::optional<engine::AssetType> type) const {
     if (images_.count(id)) return !type || *type == engine::AssetType::IMAGE || *type == engine::AssetType::BINARY;
     if (texts_.count(id)) return !type || *type == engine::AssetType::TEXT || *type == engine::AssetType::BINARY;
+    if (auto b = bytes_.find(id); b != bytes_.end())
+        return !type || *type == b->second.second || *type == engine::AssetType::BINARY;
     return false;
 }
 
@@ -46,6 +51,8 @@ std::vector<std::string> MemoryAssets::list(std::optional<engine::AssetType> typ
         if (exists(id, type)) out.push_back(id);
     for (auto& [id, t] : texts_)
         if (exists(id, type)) out.push_back(id);
+    for (auto& [id, b] : bytes_)
+        if (exists(id, type)) out.push_back(id);
     return out;
 }
 
@@ -54,6 +61,7 @@ std::optional<std::vector<std::uint8_t>> MemoryAssets::getBytes(const std::strin
     if (t != texts_.end()) return std::vector<std::uint8_t>(t->second.begin(), t->second.end());
     auto i = images_.find(id);
     if (i != images_.end()) return engine::encodePng(*i->second);
+    if (auto b = bytes_.find(id); b != bytes_.end()) return b->second.first;
     return std::nullopt;
 }
 

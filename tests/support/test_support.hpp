@@ -34,6 +34,8 @@ class MemoryAssets : public engine::AssetLibrary {
 public:
     void addImage(const std::string& id, std::shared_ptr<engine::Image> image);
     void addText(const std::string& id, const std::string& text);
+    // Raw bytes served as the given type (sounds, music, binary data).
+    void addBytes(const std::string& id, std::vector<std::uint8_t> bytes, engine::AssetType type);
     bool exists(const std::string& id, std::optional<engine::AssetType> type) const override;
     std::vector<std::string> list(std::optional<engine::AssetType> type) const override;
     std::optional<std::vector<std::uint8_t>> getBytes(const std::string& id) const override;
@@ -42,6 +44,7 @@ public:
 private:
     std::map<std::string, std::shared_ptr<engine::Image>> images_;
     std::map<std::string, std::string> texts_;
+    std::map<std::string, std::pair<std::vector<std::uint8_t>, engine::AssetType>> bytes_;
 };
 
 // Installs a MemoryAssets as the default library for the scope.
