@@ -543,12 +543,16 @@ Rendered render(const Score& sc) {
     }
     (void)loopLen;
     if (!sc.loop) {
-        // A track that plays once ends without a click.
-        const std::size_t fade = std::min<std::size_t>(r.frames, RATE / 200);
+        // A track that plays once ends without a click: its last 30 ms fade
+        // out and its last 5 ms are silent, so that even after lossy
+        // encoding the hand-over to the next track starts from silence.
+        const std::size_t silent = std::min<std::size_t>(r.frames, RATE / 200);
+        const std::size_t fade = std::min<std::size_t>(r.frames - silent, RATE * 3 / 100);
+        for (std::size_t i = 0; i < silent; ++i) left[r.frames - 1 - i] = right[r.frames - 1 - i] = 0;
         for (std::size_t i = 0; i < fade; ++i) {
             const double g = double(i) / fade;
-            left[r.frames - 1 - i] *= g;
-            right[r.frames - 1 - i] *= g;
+            left[r.frames - 1 - silent - i] *= g;
+            right[r.frames - 1 - silent - i] *= g;
         }
     }
     // Loudness: RMS to the asked level, peaks kept below -1 dBFS.

@@ -1,0 +1,233 @@
+// The game's sound effects and music as built: every file decodes, no effect
+// clips, effects fit how often and how long they play, looping tracks join
+// their loop start without a jump, first parts end cleanly, the score stays
+// small, and the tools give the same bytes every time.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "engine/audio.hpp"
+#include "test_support.hpp"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string built(const std::string& id) { return std::string(KORVENAL_BINARY_DIR) + "/content/" + id; }
+
+std::vector<std::uint8_t> readFile(const std::string& path) {
+    std::ifstream f(path, std::ios::binary);
+    return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(f), {});
+}
+
+struct Decoded {
+    engine::PcmBuffer pcm;
+    engine::StreamInfo info;
+};
+
+::testing::AssertionResult decode(const std::string& id, Decoded& out) {
+    const auto bytes = readFile(built(id));
+    if (bytes.empty()) return ::testing::AssertionFailure() << id << " was not built";
+    std::string error;
+    if (!engine::decodeAudio(bytes.data(), bytes.size(), out.pcm, error))
+        return ::testing::AssertionFailure() << id << ": " << error;
+    if (bytes[0] == 'O') {
+        auto shared = std::make_shared<const std::vector<std::uint8_t>>(bytes);
+        if (!engine::probeStream(shared, out.info, error)) return ::testing::AssertionFailure() << id << ": " << error;
+    }
+    return ::testing::AssertionSuccess();
+}
+
+int peakOf(const std::vector<std::int16_t>& s) {
+    int p = 0;
+    for (auto v : s) p = std::max(p, std::abs(int(v)));
+    return p;
+}
+
+double dbfs(int peak) { return 20 * std::log10(std::max(peak, 1) / 32768.0); }
+
+struct Effect {
+    const char* file;
+    double minLength, maxLength;  // seconds
+    double maxPeakDb;             // loudest sample allowed
+};
+
+// Lengths and levels follow how the game uses each effect.
+const Effect kEffects[] = {
+    {"dash.wav", 0.08, 0.25, -3},
+    {"jump.wav", 0.04, 0.15, -10},          // every jump: soft
+    {"charged.wav", 0.3, 0.5, -12},         // six starts on consecutive steps
+    {"shoot.wav", 0.04, 0.15, -6},
+    {"player_hit.wav", 0.1, 0.3, -3},
+    {"enemy_shot.wav", 0.02, 0.15, -15},    // dozens overlap
+    {"death1.wav", 0.15, 0.5, -3},
+    {"game_over.wav", 1.0, 1.5, -3},
+    {"power_up.wav", 0.15, 0.6, -3},
+    {"hit.wav", 0.02, 0.15, -6},
+    {"coin.wav", 0.1, 0.6, -6},
+    {"elevator.wav", 0.02, 0.1, -15},       // about twelve starts a second
+    {"big_explosion.wav", 1.5, 2.5, -1},
+    {"explosion1.wav", 0.3, 0.7, -3},
+    {"snake.wav", 1.0, 2.0, -3},
+    {"digging.wav", 0.2, 1.0, -3},
+    {"roar.wav", 1.9, 2.1, -3},             // its length is the freeze that follows it
+    {"talk.wav", 0.01, 0.06, -10},          // under 60 ms, fifteen a second
+    {"bubbles.wav", 1.0, 2.0, -3},
+};
+
+TEST(AudioContent, EveryEffectDecodesFitsItsUseAndNeverClips) {
+    for (const Effect& e : kEffects) {
+        const std::string id = std::string("assets/sounds/") + e.file;
+        SCOPED_TRACE(id);
+        Decoded d;
+        ASSERT_TRUE(decode(id, d));
+        EXPECT_GE(d.pcm.seconds(), e.minLength);
+        EXPECT_LE(d.pcm.seconds(), e.maxLength);
+        const int peak = peakOf(d.pcm.samples);
+        EXPECT_LT(peak, 32767);
+        EXPECT_LE(dbfs(peak), e.maxPeakDb + 0.05);
+        EXPECT_GT(dbfs(peak), -30.0);  // and it is heard at all
+    }
+}
+
+TEST(AudioContent, SixChargeChimesOneStepApartDoNotClip) {
+    Decoded d;
+    ASSERT_TRUE(decode("assets/sounds/charged.wav", d));
+    const std::size_t frames = d.pcm.frames(), step = engine::audio_format::RATE / 60;
+    std::vector<int> sum((frames + 6 * step) * 2, 0);
+    for (std::size_t k = 0; k < 6; ++k)
+        for (std::size_t i = 0; i < d.pcm.samples.size(); ++i) sum[k * step * 2 + i] += d.pcm.samples[i];
+    int peak = 0;
+    for (int v : sum) peak = std::max(peak, std::abs(v));
+    EXPECT_LT(peak, 32767);
+}
+
+struct Track {
+    const char* file;
+    bool loops;
+};
+
+const Track kTracks[] = {
+    {"game_boss_battle.ogg", true},    {"game_intro.ogg", true},         {"game_1_snow_mount.ogg", true},
+    {"game_2_snow_cave.ogg", true},    {"game_3_jungle_cave.ogg", true}, {"game_4_volcano_lair.ogg", true},
+    {"wind.ogg", true},                {"game_ending.ogg", true},        {"game_boss_remix.ogg", true},
+    {"game_5_rocket_1.ogg", false},    {"game_5_rocket_2.ogg", true},    {"game_6_moon_outer_1.ogg", false},
+    {"game_6_moon_outer_2.ogg", true}, {"game_7_moon_inner.ogg", true},  {"game_8_moon_lower.ogg", true},
+};
+
+// The largest step between neighbouring samples that the track itself makes
+// now and then (its 99.9th percentile), per channel.
+int usualJump(const std::vector<std::int16_t>& s, int channel) {
+    std::vector<int> d;
+    for (std::size_t i = std::size_t(channel) + 2; i < s.size(); i += 2) d.push_back(std::abs(s[i] - s[i - 2]));
+    std::nth_element(d.begin(), d.begin() + std::ptrdiff_t(d.size() * 999 / 1000), d.end());
+    return d[d.size() * 999 / 1000];
+}
+
+TEST(AudioContent, EveryTrackDecodesLoopsWithoutAJumpAndFirstPartsEndCleanly) {
+    for (const Track& t : kTracks) {
+        const std::string id = std::string("assets/music/") + t.file;
+        SCOPED_TRACE(id);
+        Decoded d;
+        ASSERT_TRUE(decode(id, d));
+        const auto& s = d.pcm.samples;
+        EXPECT_GE(d.pcm.seconds(), 30.0);
+        EXPECT_LE(d.pcm.seconds(), 90.0);
+        EXPECT_EQ(d.pcm.frames(), d.info.frames);
+        EXPECT_LT(peakOf(s), 32767);
+        const std::size_t n = d.pcm.frames();
+        if (t.loops) {
+            // The end must run on into the loop start as if it were the next sample.
+            const std::size_t ls = d.info.loopStartFrame;
+            for (int c = 0; c < 2; ++c) {
+                const int seam = std::abs(s[2 * ls + std::size_t(c)] - s[2 * (n - 1) + std::size_t(c)]);
+                EXPECT_LE(seam, std::max(usualJump(s, c), 200)) << "channel " << c;
+            }
+        } else {
+            // A first part hands over on its last sample: it must end in
+            // silence (below -45 dBFS over its last 5 ms, what lossy coding
+            // leaves of the silence the score ends on), not with a click.
+            double sum = 0;
+            const std::size_t w = 220;
+            for (std::size_t i = 2 * (n - w); i < 2 * n; ++i) sum += double(s[i]) * s[i];
+            EXPECT_LT(20 * std::log10(std::sqrt(sum / (2 * w)) / 32768 + 1e-9), -45.0);
+            EXPECT_LT(std::abs(s[2 * (n - 1)]), 256);
+            EXPECT_LT(std::abs(s[2 * (n - 1) + 1]), 256);
+            EXPECT_EQ(d.info.loopStartFrame, 0u);
+        }
+    }
+}
+
+TEST(AudioContent, TheFrameworkJinglesAreShortSoundsAndTheScoreIsSmall) {
+    for (const char* id : {"flixel/sounds/beep.ogg", "flixel/sounds/flixel.ogg"}) {
+        SCOPED_TRACE(id);
+        Decoded d;
+        ASSERT_TRUE(decode(id, d));
+        EXPECT_GT(d.pcm.seconds(), 0.05);
+        EXPECT_LT(d.pcm.seconds(), 3.0);
+        EXPECT_LT(peakOf(d.pcm.samples), 32767);
+    }
+    std::uintmax_t total = 0;
+    for (const auto& e : fs::directory_iterator(built("assets/music"))) total += e.file_size();
+    EXPECT_LT(total, 6u * 1024 * 1024);
+}
+
+TEST(AudioContent, TheToolsGiveTheSameBytesEveryTime) {
+    const std::string src = KORVENAL_SOURCE_DIR;
+    const std::string bin = KORVENAL_BINARY_DIR;
+    const std::string dir = testing_support::makeTempDir();
+    struct Case {
+        std::string tool, source, output, built;
+    } cases[] = {
+        {bin + "/tools/sfx/korvenal-sfx", src + "/content/sfx/bubbles.txt", dir + "/b.wav",
+         built("assets/sounds/bubbles.wav")},
+        {bin + "/tools/music/korvenal-music", src + "/content/music/game_2_snow_cave.txt", dir + "/c.ogg",
+         built("assets/music/game_2_snow_cave.ogg")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.source);
+        auto r = testing_support::runProcess(c.tool + " " + c.source + " " + c.output);
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        const auto again = readFile(c.output);
+        EXPECT_FALSE(again.empty());
+        EXPECT_TRUE(again == readFile(c.built));
+    }
+    fs::remove_all(dir);
+}
+
+TEST(AudioContent, TheToolsRejectBrokenSourcesWithTheLine) {
+    const std::string bin = KORVENAL_BINARY_DIR;
+    const std::string dir = testing_support::makeTempDir();
+    struct Case {
+        std::string tool, text, message;
+    } cases[] = {
+        {"sfx/korvenal-sfx", "layer\n  wave kazoo\n  length 0.1\n", ":2: unknown wave"},
+        {"sfx/korvenal-sfx", "peak -6\n", "no layer"},
+        {"sfx/korvenal-sfx", "layer\n  freq 4x0\n  length 0.1\n", ":2: '4x0' is not a number"},
+        {"music/korvenal-music", "tempo 120\ninst a pulse\npattern p 1\na: c4 d4 e4\nsong p\n", "holds 3.0"},
+        {"music/korvenal-music", "tempo 120\ninst a pulse\npattern p 1\na: c4 d4 e4 f4 |\nsong q\n",
+         "missing pattern"},
+        {"music/korvenal-music", "tempo 120\ninst a pulse\npattern p 1\na: c4 d4 z4 f4 |\nsong p\n", "'z'"},
+        {"music/korvenal-music", "tempo 120\ninst a pulse\npattern p 2\na: c2 d2 e4 | f2 g4 a4 |\nsong p\n",
+         "bar line"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        {
+            std::ofstream f(dir + "/src.txt");
+            f << c.text;
+        }
+        auto r = testing_support::runProcess(bin + "/tools/" + c.tool + " " + dir + "/src.txt " + dir + "/out");
+        EXPECT_NE(r.exitCode, 0);
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+        EXPECT_FALSE(fs::exists(dir + "/out"));
+    }
+    fs::remove_all(dir);
+}
+
+}  // namespace
