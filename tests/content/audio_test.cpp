@@ -123,10 +123,13 @@ const Track kTracks[] = {
 // The largest step between neighbouring samples that the track itself makes
 // now and then (its 99.9th percentile), per channel.
 int usualJump(const std::vector<std::int16_t>& s, int channel) {
-    std::vector<int> d;
-    for (std::size_t i = std::size_t(channel) + 2; i < s.size(); i += 2) d.push_back(std::abs(s[i] - s[i - 2]));
-    std::nth_element(d.begin(), d.begin() + std::ptrdiff_t(d.size() * 999 / 1000), d.end());
-    return d[d.size() * 999 / 1000];
+    std::vector<std::uint32_t> histogram(65536, 0);
+    std::size_t n = 0;
+    for (std::size_t i = std::size_t(channel) + 2; i < s.size(); i += 2, ++n) ++histogram[std::size_t(std::abs(s[i] - s[i - 2]))];
+    std::size_t seen = 0;
+    for (std::size_t d = 0; d < histogram.size(); ++d)
+        if ((seen += histogram[d]) >= n * 999 / 1000) return int(d);
+    return 65535;
 }
 
 TEST(AudioContent, EveryTrackDecodesLoopsWithoutAJumpAndFirstPartsEndCleanly) {

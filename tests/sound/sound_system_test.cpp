@@ -303,13 +303,14 @@ TEST(AudioDecode, AnOggStreamLoopsBackToItsLoopStart) {
 TEST(SdlAudioOutput, PlaysStopsAndMixesStreamsOnTheDummyDriver) {
     auto out = SdlAudioOutput::open();
     if (!out) GTEST_SKIP() << "SDL could not open even its dummy audio driver here";
+    // Everything is made before anything starts: the device plays in real time.
+    auto music = std::make_shared<const std::vector<std::uint8_t>>(oggBytes(toneScore(4)));
     auto pcm = std::make_shared<PcmBuffer>();
-    auto wav = wavBytes(2.0);
+    auto wav = wavBytes(20.0);
     std::string error;
     ASSERT_TRUE(decodeAudio(wav.data(), wav.size(), *pcm, error));
     const auto a = out->playEffect("a", pcm, 0.5, false);
     const auto b = out->playEffect("b", pcm, 0.5, true);
-    auto music = std::make_shared<const std::vector<std::uint8_t>>(oggBytes(toneScore(4)));
     const auto m = out->playStream("m", music, 0.5, true);
     EXPECT_NE(a, 0u);
     EXPECT_NE(b, a);
