@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -61,19 +62,39 @@ inline std::vector<std::uint8_t> readFile(const std::string& path) {
 inline std::string musicTool() { return std::string(KORVENAL_BINARY_DIR) + "/tools/music/korvenal-music"; }
 inline std::string sfxTool() { return std::string(KORVENAL_BINARY_DIR) + "/tools/sfx/korvenal-sfx"; }
 
-// Renders a score with the music tool (once per score text).
+// Renders a score with the music tool. Every test runs in a process of its
+// own, so renderings are kept on disk under the build folder, by a hash of
+// the score and of the tool's size and time, and written by rename (tests
+// run in parallel).
 inline std::vector<std::uint8_t> oggBytes(const std::string& score) {
     static std::map<std::string, std::vector<std::uint8_t>> cache;
     auto it = cache.find(score);
     if (it != cache.end()) return it->second;
-    const std::string dir = testing_support::makeTempDir();
-    {
-        std::ofstream f(dir + "/score.txt");
-        f << score;
+    std::uint64_t h = 1469598103934665603ull;
+    auto mix = [&](const std::string& text) {
+        for (unsigned char c : text) h = (h ^ c) * 1099511628211ull;
+    };
+    mix(score);
+    std::error_code ec;
+    mix(std::to_string(std::filesystem::file_size(musicTool(), ec)) + "/" +
+        std::to_string(std::filesystem::last_write_time(musicTool(), ec).time_since_epoch().count()));
+    const std::string folder = std::string(KORVENAL_BINARY_DIR) + "/test-fixtures";
+    const std::string file = folder + "/" + std::to_string(h) + ".ogg";
+    std::vector<std::uint8_t> bytes;
+    if (std::ifstream(file, std::ios::binary).good()) bytes = readFile(file);
+    if (bytes.empty()) {
+        const std::string dir = testing_support::makeTempDir();
+        {
+            std::ofstream f(dir + "/score.txt");
+            f << score;
+        }
+        auto r = testing_support::runProcess(musicTool() + " " + dir + "/score.txt " + dir + "/out.ogg");
+        if (r.exitCode != 0) throw std::runtime_error("music tool failed: " + r.err);
+        bytes = readFile(dir + "/out.ogg");
+        std::filesystem::create_directories(folder, ec);
+        std::filesystem::rename(dir + "/out.ogg", file, ec);
+        std::filesystem::remove_all(dir, ec);
     }
-    auto r = testing_support::runProcess(musicTool() + " " + dir + "/score.txt " + dir + "/out.ogg");
-    if (r.exitCode != 0) throw std::runtime_error("music tool failed: " + r.err);
-    auto bytes = readFile(dir + "/out.ogg");
     cache[score] = bytes;
     return bytes;
 }
