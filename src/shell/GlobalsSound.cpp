@@ -22,6 +22,7 @@
 #include "engine/log.hpp"
 #include "engine/sound.hpp"
 #include "shell/Globals.hpp"
+#include "shell/UIControl.hpp"
 
 namespace {
 
@@ -42,20 +43,10 @@ std::function<void()> forgetWhenStopped(int id) {
     };
 }
 
-// The volume controls read their bound keys. (Gamepad buttons join them with
-// the input layer.)
-bool controlPressed(int control) {
-    const int code = Globals::keyBind(control);
-    return code >= 0 && engine::G::hasGame() && engine::G::keys().pressed(code);
-}
-bool controlJustPressed(int control) {
-    const int code = Globals::keyBind(control);
-    return code >= 0 && engine::G::hasGame() && engine::G::keys().justPressed(code);
-}
-bool controlJustReleased(int control) {
-    const int code = Globals::keyBind(control);
-    return code >= 0 && engine::G::hasGame() && engine::G::keys().justReleased(code);
-}
+// The volume controls, by control id: bound keys, pad buttons.
+bool controlPressed(int control) { return engine::G::hasGame() && UIControl::isPressed({control}); }
+bool controlJustPressed(int control) { return engine::G::hasGame() && UIControl::wasJustPressed({control}); }
+bool controlJustReleased(int control) { return engine::G::hasGame() && UIControl::wasJustReleased({control}); }
 
 void bothVolumes(double delta) {
     Globals::set_volumeFX(Globals::volumeFX + delta);
