@@ -182,24 +182,25 @@ const SoundSystem::Entry& SoundSystem::entry(const std::string& id) {
     if (it != cache_.end()) return it->second;
     Entry e;
     std::string error;
-    if (Assets::exists(id, AssetType::MUSIC)) {
-        e.streamed = true;
-        if (auto bytes = Assets::getBytes(id)) {
-            e.bytes = std::make_shared<const std::vector<std::uint8_t>>(std::move(*bytes));
+    // Sound and music ids answer to either type; the registered type says
+    // whether to stream (music) or decode once (effects). A WAV file is
+    // always decoded.
+    auto asset = Assets::getSound(id);
+    if (!asset) asset = Assets::getMusic(id);
+    if (!asset || !asset->data) {
+        error = "no such sound or music asset";
+    } else {
+        const auto bytes = asset->bytes();
+        const bool ogg = bytes.size() >= 4 && std::equal(bytes.begin(), bytes.begin() + 4, "OggS");
+        if (asset->music && ogg) {
+            e.streamed = true;
+            e.bytes = std::make_shared<const std::vector<std::uint8_t>>(bytes.begin(), bytes.end());
             e.ok = probeStream(e.bytes, e.info, error);
         } else {
-            error = "no data";
-        }
-    } else if (Assets::exists(id, AssetType::SOUND)) {
-        if (auto bytes = Assets::getBytes(id)) {
             auto pcm = std::make_shared<PcmBuffer>();
-            e.ok = decodeAudio(bytes->data(), bytes->size(), *pcm, error);
+            e.ok = decodeAudio(bytes.data(), bytes.size(), *pcm, error);
             if (e.ok) e.pcm = std::move(pcm);
-        } else {
-            error = "no data";
         }
-    } else {
-        error = "no such sound or music asset";
     }
     // Traced once; the id then plays as silence that completes at once.
     if (!e.ok) trace("Could not load sound \"" + id + "\": " + error);

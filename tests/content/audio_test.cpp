@@ -11,7 +11,11 @@
 #include <string>
 #include <vector>
 
+#include "engine/assets.hpp"
 #include "engine/audio.hpp"
+#include "engine/audio_recording.hpp"
+#include "engine/sound.hpp"
+#include "shell/DefaultAssetLibrary.hpp"
 #include "test_support.hpp"
 
 namespace fs = std::filesystem;
@@ -178,6 +182,39 @@ TEST(AudioContent, TheFrameworkJinglesAreShortSoundsAndTheScoreIsSmall) {
     std::uintmax_t total = 0;
     for (const auto& e : fs::directory_iterator(built("assets/music"))) total += e.file_size();
     EXPECT_LT(total, 6u * 1024 * 1024);
+}
+
+TEST(AudioContent, TheGameDecodesEveryEffectOnceAndStreamsEveryTrack) {
+    // Through the game's own catalogue, where sound and music ids answer to
+    // either type: the registered type decides.
+    auto previous = engine::Assets::library("default");
+    engine::Assets::registerLibrary("default", std::make_shared<DefaultAssetLibrary>());
+    {
+        engine::SoundSystem sound;
+        engine::RecordingAudioOutput out;
+        sound.setOutput(&out);
+        sound.cacheAll();
+        std::vector<std::string> effects = {"flixel/sounds/beep.ogg", "flixel/sounds/flixel.ogg"};
+        for (const Effect& e : kEffects) effects.push_back(std::string("assets/sounds/") + e.file);
+        for (const auto& id : effects) {
+            SCOPED_TRACE(id);
+            EXPECT_TRUE(sound.pcm(id));
+            sound.play(id);
+            EXPECT_EQ(out.calls().back().kind, engine::RecordingAudioOutput::Call::PLAY_EFFECT);
+        }
+        for (const Track& t : kTracks) {
+            const std::string id = std::string("assets/music/") + t.file;
+            SCOPED_TRACE(id);
+            EXPECT_TRUE(sound.cache(id));
+            EXPECT_FALSE(sound.pcm(id));  // never decoded whole
+            auto m = sound.playMusic(id);
+            EXPECT_EQ(out.calls().back().kind, engine::RecordingAudioOutput::Call::PLAY_STREAM);
+            EXPECT_GE(m->length(), 30.0);
+        }
+        sound.setOutput(nullptr);
+    }
+    if (previous) engine::Assets::registerLibrary("default", previous);
+    else engine::Assets::unregisterLibrary("default");
 }
 
 TEST(AudioContent, TheToolsGiveTheSameBytesEveryTime) {
