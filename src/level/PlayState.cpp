@@ -8,11 +8,26 @@
 
 std::int32_t PlayState::_current_level = 0;
 std::vector<std::shared_ptr<RoomDef>> PlayState::rooms;
+PlayState::Layer PlayState::lyrGun;
+PlayState::Layer PlayState::lyrWater;
+bool PlayState::onDoor = false;
+std::array<std::int32_t, 2> PlayState::toDoor{-1, -1};
+bool PlayState::roomSwitch = false;
+std::vector<bool> PlayState::EnabledPowers;
 
 void PlayState::staticInit() {
     _current_level = 0;
     rooms.clear();
+    lyrGun.reset();
+    lyrWater.reset();
+    onDoor = false;
+    toDoor = {-1, -1};
+    roomSwitch = false;
+    EnabledPowers.clear();
 }
+
+// Splashes are drawn by the water effects; until they exist a splash shows nothing.
+void PlayState::splash(int, int) {}
 
 namespace {
 
