@@ -49,7 +49,7 @@ function(korvenal_embed_content)
 
   add_library(korvenal_content STATIC ${dir}/embedded_assets.cpp ${dir}/include/shell/AssetPaths.hpp)
   target_include_directories(korvenal_content PUBLIC ${dir}/include ${CMAKE_SOURCE_DIR}/src)
-  target_link_libraries(korvenal_game PUBLIC korvenal_content)
+  target_link_libraries(korvenal_game INTERFACE korvenal_content)
   add_custom_target(korvenal_content_files DEPENDS ${dir}/embedded-files.txt)
   # One target runs the step; the library waits for it instead of racing it.
   add_dependencies(korvenal_content korvenal_content_files)

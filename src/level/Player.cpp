@@ -1,0 +1,497 @@
+#include "level/Player.hpp"
+
+#include <vector>
+
+#include "engine/collision.hpp"
+#include "engine/core.hpp"
+#include "engine/game.hpp"
+#include "engine/group.hpp"
+#include "level/PlayState.hpp"
+#include "shell/Globals.hpp"
+#include "shell/UIControl.hpp"
+
+namespace side = engine::side;
+
+namespace {
+
+bool held(int control) { return UIControl::isPressed({control}); }
+bool releasedNow(int control) { return UIControl::wasJustReleased({control}); }
+
+bool frozen() { return Globals::Freeze || Globals::PFreeze; }
+
+bool isStingPlaying() { return Globals::playingAs == Globals::PLAYER_STING; }
+
+// The power at id of the running level's list; one beyond it is off.
+bool powerOn(int id) {
+    const auto& powers = PlayState::EnabledPowers;
+    return id >= 0 && static_cast<std::size_t>(id) < powers.size() && powers[static_cast<std::size_t>(id)];
+}
+
+void addToGunLayer(const std::shared_ptr<engine::Sprite>& sprite) {
+    if (PlayState::lyrGun) PlayState::lyrGun->add(sprite);
+}
+
+}  // namespace
+
+Player::Player(double X, double Y) : engine::Sprite(X, Y) {
+    const bool sting = isStingPlaying();
+    if (sting) {
+        _move_speed = 450;
+        _max_speed = 65;
+        _jump_power = 105;
+        _dash_on = true;
+        _double_jump_on = true;
+        spiked_boots = true;
+        Img = "assets/images/sting.png";
+    } else {
+        _gun_charge_on = powerOn(Globals::MEDAL_CHARGE);
+        _dash_on = powerOn(Globals::MEDAL_DASH);
+        _grenade_on = powerOn(Globals::MEDAL_GRENADE);
+        _double_jump_on = powerOn(Globals::MEDAL_DJUMP);
+        _shield_on = powerOn(Globals::MEDAL_SHIELD);
+        spiked_boots = powerOn(Globals::MEDAL_BOOTS);
+        // One costume: the first enabled in this order (the captain before the beard).
+        struct Costume {
+            int id;
+            const char* body;
+            const char* gun;
+        };
+        static const Costume costumes[] = {
+            {Globals::MEDAL_YETI, "assets/images/yeti_suit.png", "assets/images/gun2.png"},
+            {Globals::MEDAL_NINJA, "assets/images/guy_ninja.png", "assets/images/gun2.png"},
+            {Globals::MEDAL_CAPT, "assets/images/guy_captain.png", nullptr},
+            {Globals::MEDAL_BEARD, "assets/images/beard_bro.png", nullptr},
+            {Globals::MEDAL_BAT, "assets/images/bat_guy.png", "assets/images/gun2.png"},
+        };
+        for (const Costume& c : costumes) {
+            if (!powerOn(c.id)) continue;
+            Img = c.body;
+            if (c.gun) GunImg = c.gun;
+            break;
+        }
+    }
+
+    loadGraphic(Img, true, 12, 12);
+    setFacingFlip(side::LEFT, true, false);
+    setFacingFlip(side::RIGHT, false, false);
+    width = 5;
+    height = 11;
+    offset = {4, 1};
+    drag.x = 150;
+    acceleration.y = 420;
+    _gren_shoot = 4.0;
+    maxVelocity = {static_cast<double>(_max_speed), static_cast<double>(_jump_power)};
+
+    animation.add("normal", {0, 1, 2, 3}, 10, false);
+    animation.add("jump", {2}, 30, false);
+    animation.add("stopped", {0}, 30, false);
+    animation.add("hurt", {4, 1}, 5, false);
+    animation.add("dead", {5, 6, 7, 8, 9, 10, 11, 12, 13}, 12, false);
+    if (sting) {
+        animation.add("spin", {21, 22, 23, 15}, 12, true);
+        animation.add("attack-0", {19, 19, 19}, 7, false);
+        animation.add("attack-1", {18, 18, 18}, 7, false);
+        animation.add("attack-2", {16, 16, 16}, 7, false);
+        animation.add("attack-3", {17, 17, 17}, 7, false);
+        animation.add("attack-5", {20}, 7, false);
+        animation.add("attack-6", {24, 25, 26, 27}, 12, false);
+    }
+    setFacing(side::RIGHT);
+
+    // The gun lies exactly over the body: same frame size, box and offset.
+    _gun = std::make_shared<engine::Sprite>(X, Y);
+    _gun->loadGraphic(GunImg, true, 12, 12);
+    _gun->setFacingFlip(side::LEFT, true, false);
+    _gun->setFacingFlip(side::RIGHT, false, false);
+    _gun->width = 5;
+    _gun->height = 11;
+    _gun->offset = {4, 1};
+    _gun->animation.add("normal", {0}, 30, false);
+    _gun->animation.add("attack", {1, 2, 0}, 7, false);
+    _gun->animation.play("normal");
+    _gun->visible = !sting;
+    addToGunLayer(_gun);
+
+    _gun_glow = std::make_shared<engine::Sprite>(X, Y);
+    _gun_glow->loadGraphic("assets/images/gun_glow.png", true, 12, 12);
+    _gun_glow->setFacingFlip(side::LEFT, true, false);
+    _gun_glow->setFacingFlip(side::RIGHT, false, false);
+    _gun_glow->animation.add("0", {0}, 30, false);
+    _gun_glow->animation.add("1", {0, 1}, 8, false);
+    _gun_glow->animation.add("2", {2, 3}, 12, false);
+    _gun_glow->animation.add("3", {2, 3, 4}, 14, false);
+    _gun_glow->visible = !sting;
+    addToGunLayer(_gun_glow);
+
+    // The bubble starts down with no wait, so it rises on the first update
+    // when the power is on.
+    _shield = std::make_shared<engine::Sprite>(X, Y);
+    _shield->loadGraphic("assets/images/bubble.png", true, 12, 12);
+    _shield->setFacingFlip(side::LEFT, true, false);
+    _shield->setFacingFlip(side::RIGHT, false, false);
+    _shield->width = 10;
+    _shield->height = 12;
+    _shield->offset = {1, 0};
+    _shield->setAlpha(0.66);
+    std::vector<int> glint(22, 0);
+    glint.insert(glint.end(), {1, 2, 3});
+    _shield->animation.add("normal", glint, 12, true);
+    _shield->animation.add("pop", {4, 5}, 6, false);
+    addToGunLayer(_shield);
+    _shield->kill();
+    _shield_timer = 0;
+    _shield_health = 0;
+}
+
+double Player::dashFactor() const { return isStingPlaying() ? 5 : 4; }
+double Player::dashDuration() const { return isStingPlaying() ? 0.3 : 0.1; }
+
+void Player::update(double elapsed) {
+    // 1. Dying: the body falls while "dead" plays, then it is gone.
+    if (!alive) {
+        if (animation.finished())
+            exists = false;
+        else
+            engine::Sprite::update(elapsed);
+        return;
+    }
+
+    // 2. Landing, from the wall contacts of this frame.
+    jumping = true;
+    if (isTouching(side::FLOOR)) {
+        jumping = false;
+        hitFloor();
+    }
+
+    // 3. Timers that run frozen or not.
+    if (hurt_counter > 0) hurt_counter -= 3 * elapsed;
+    if (_attack_counter > 0) _attack_counter -= 3 * elapsed;
+    // A ground strike or the dash marker ends with the counter; the dive
+    // kick and the spin end their own way.
+    if (_attack_counter <= 0 && attack_no >= 0 && attack_no <= 4) attack_no = -1;
+    if (_gren_shoot > 0) _gren_shoot -= elapsed;
+
+    // 4.
+    if (releasedNow(Globals::KEY_SHOOT)) didRelease = true;
+
+    const bool sting = isStingPlaying();
+    // 5. A frozen player ignores its controls; gravity and walls still act.
+    if (!frozen()) {
+        // 6.
+        if (_spin_counter > 0) _spin_counter -= elapsed;
+
+        // 7. Water.
+        const bool wasInWater = isInWater;
+        isInWater = PlayState::lyrWater && engine::overlap(*this, *PlayState::lyrWater);
+        if (isInWater != wasInWater) PlayState::splash(engine::toInt(last.x), engine::toInt(last.y + height / 2));
+
+        // 8.
+        const double factor = dashFactor();
+
+        // 9. The spin ends with its animation.
+        if (attack_no == 6 && animation.finished()) attack_no = -1;
+
+        // 10. Movement by attack state.
+        if (attack_no == 6) {
+            velocity = {0, 0};
+        } else if (attack_no == 5) {
+            maxVelocity = {_max_speed * factor, _max_speed * factor};
+            const double toward = facing() == side::LEFT ? -1.0 : 1.0;
+            velocity = {2.0 * _max_speed * toward, 2.0 * _max_speed};
+        } else if (attack_no == -1) {
+            movementStep(elapsed);
+        } else if (sting && _dash >= -1 && _dash <= 1) {
+            // A strike may turn around while it runs.
+            if (held(Globals::KEY_LEFT))
+                setFacing(side::LEFT);
+            else if (held(Globals::KEY_RIGHT))
+                setFacing(side::RIGHT);
+        }
+
+        // 11. Water slows both ways, once per frame.
+        if (isInWater) {
+            velocity.x *= 0.9;
+            velocity.y *= 0.9;
+        }
+
+        // 12. Companion and strike animations.
+        if (!sting) {
+            if (_gun) _gun->animation.play(_attack_counter > 0 ? "attack" : "normal");
+        } else if (attack_no >= 0 && attack_no <= 5) {
+            animation.play("attack-" + std::to_string(attack_no), true);
+        }
+
+        // 13.
+        chooseAnimation();
+    }
+
+    // 14. Velocity, gravity, drag and speed limits.
+    engine::Sprite::update(elapsed);
+
+    // 15.
+    placeCompanions(elapsed);
+
+    // 16.
+    if (!frozen()) attackStep(elapsed);
+}
+
+void Player::movementStep(double elapsed) {
+    const double factor = dashFactor();
+    const bool left = held(Globals::KEY_LEFT);
+    const bool right = held(Globals::KEY_RIGHT);
+    const bool jump = held(Globals::KEY_JUMP);
+    const bool up = held(Globals::KEY_UP);
+
+    // 1. The double-tap window, then the dash itself.
+    if (_dash_counter > 0) {
+        _dash_counter -= elapsed;
+        if (_dash <= -2) {
+            maxVelocity.x = _max_speed * factor;
+            velocity.x = -(_max_speed * factor);
+            attack_no = 3;
+        } else if (_dash >= 2) {
+            maxVelocity.x = _max_speed * factor;
+            velocity.x = _max_speed * factor;
+            attack_no = 3;
+        } else {
+            attack_no = -1;
+        }
+    }
+    if (_dash_counter <= 0) {
+        _dash_counter = 0;
+        _dash = 0;
+        maxVelocity.x = _max_speed;
+    }
+
+    // 2. A direction pressed after none was held is a tap.
+    if (!left && !right && _dash_on) _dash_go = 1;
+
+    // 3. Running; holding shoot keeps the facing so the player can back away firing.
+    const bool shooting = held(Globals::KEY_SHOOT);
+    if (left && _dash >= -1 && _dash <= 1) {
+        if (!shooting) setFacing(side::LEFT);
+        velocity.x -= _move_speed * elapsed;
+        if (_dash_go == 1) {
+            --_dash;
+            _dash_counter = 0.2;
+            if (_dash <= -2) {
+                attack_no = 3;
+                _dash_counter = dashDuration();
+                Globals::playSound(Globals::SOUND_DASH);
+            }
+        }
+        _dash_go = 0;
+    } else if (right && _dash >= -1 && _dash <= 1) {
+        if (!shooting) setFacing(side::RIGHT);
+        velocity.x += _move_speed * elapsed;
+        if (_dash_go == 1) {
+            ++_dash;
+            _dash_counter = 0.2;
+            if (_dash >= 2) {
+                attack_no = 3;
+                _dash_counter = dashDuration();
+                Globals::playSound(Globals::SOUND_DASH);
+            }
+        }
+        _dash_go = 0;
+    }
+
+    // 4. The double jump is armed once jump is let go (or at once when
+    // walking off a ledge).
+    if (!jump && _double_jump == 0 && _double_jump_on) {
+        _double_jump = 1;
+        _jump_counter = 0;
+    }
+
+    // 5. Jump input.
+    if (_jump_counter >= 0 && jump) {
+        jumping = true;
+        if (_double_jump == 1) _double_jump = 2;
+        if (_jump_counter == 0) Globals::playSound(Globals::SOUND_JUMP);
+        _jump_counter += elapsed;
+        // In water the rise has no time limit.
+        if (_jump_counter > 0.25 && !isInWater) _jump_counter = -1;
+    } else if (_double_jump == 0 || _double_jump == 2) {
+        // An armed double jump keeps its 0.
+        _jump_counter = -1;
+    }
+
+    // 6. Rise.
+    if (_jump_counter > 0) {
+        jumping = true;
+        velocity.y = _jump_counter < 0.065 ? -70 : -maxVelocity.y;
+    }
+
+    // 7. Elevator: an updraft that holds the rider at the middle of its cell.
+    if (up && onElevator) {
+        velocity.y = -60;
+        if (auto lift = elevator.get()) x = lift->x + 1;
+        if (engine::G::hasGame() && engine::G::random().floatIn(0, 100) < 20)
+            Globals::playSound(Globals::SOUND_ELEVATOR);
+    }
+
+    // 8. Door: the level state switches rooms at the start of its next update.
+    if (up && PlayState::onDoor && PlayState::toDoor[0] != -1 && _door_counter <= 0) {
+        _door_counter = 2.0;
+        PlayState::roomSwitch = true;
+        return;
+    }
+    if (_door_counter > 0) _door_counter -= 3 * elapsed;
+}
+
+void Player::chooseAnimation() {
+    if (hurt_counter > 0) {
+        animation.play("hurt");
+        return;
+    }
+    if (attack_no != -1) return;
+    if (jumping) {
+        // The somersault loops, so playing it again leaves it running.
+        if (isStingPlaying() && _double_jump == 2)
+            animation.play("spin");
+        else
+            animation.play("jump");
+    } else {
+        animation.play(velocity.x == 0 ? "stopped" : "normal");
+    }
+}
+
+void Player::hitFloor() {
+    _jump_counter = 0;
+    _double_jump = 0;
+    jumping = false;
+    if (attack_no == 5) {
+        maxVelocity.y = _jump_power;
+        attack_no = -1;
+    }
+    _spin_counter = 0;
+}
+
+void Player::placeCompanions(double elapsed) {
+    if (_gun) {
+        _gun->x = x;
+        _gun->y = y;
+        _gun->setFacing(facing());
+    }
+    shieldStep(elapsed);
+}
+
+void Player::shieldStep(double elapsed) {
+    if (!_shield_on || !_shield) return;
+    if (!_shield->alive) {
+        if (_shield->exists) {
+            // Popping: gone once the burst has played.
+            if (_shield->animation.finished()) _shield->exists = false;
+        } else if (_shield_timer <= 0) {
+            _shield->revive();
+            _shield->animation.play("normal");
+            _shield_health = 1;
+        } else if (!frozen()) {
+            _shield_timer -= elapsed;
+        }
+    }
+    _shield->setFacing(facing());
+    _shield->x = facing() == side::LEFT ? x - 4 : x - 2;
+    _shield->y = y - 1;
+}
+
+void Player::attackStep(double elapsed) {
+    if (isStingPlaying()) return;
+    // The trigger fires the shots here once the player's shots exist; the
+    // charge below only ever grows between shots, since every shot clears it.
+    chargeStep(elapsed);
+}
+
+void Player::chargeStep(double elapsed) {
+    if (_gun_charge_on) _gun_charge += elapsed;
+    if (!_gun_glow) return;
+    const double c = _gun_charge;
+    // At exactly 0.6 the glow keeps whatever it shows.
+    if (c < 0.3)
+        _gun_glow->animation.play("0");
+    else if (c < 0.6)
+        _gun_glow->animation.play("1");
+    else if (c > 0.6 && c < 1)
+        _gun_glow->animation.play("2");
+    else if (c >= 1)
+        _gun_glow->animation.play("3");
+    if (c >= 0.9 && c <= 0.99) Globals::playSound(Globals::SOUND_CHARGE);
+    _gun_glow->setFacing(facing());
+    _gun_glow->x = facing() == side::RIGHT ? x + 2 : x - 10;
+    _gun_glow->y = y - 2;
+}
+
+void Player::enablePower(int id) {
+    switch (id) {
+        case Globals::MEDAL_DASH: _dash_on = true; break;
+        case Globals::MEDAL_BOOTS: spiked_boots = true; break;
+        case Globals::MEDAL_GRENADE: _grenade_on = true; break;
+        case Globals::MEDAL_DJUMP: _double_jump_on = true; break;
+        case Globals::MEDAL_SHIELD: _shield_on = true; break;
+        case Globals::MEDAL_CHARGE: _gun_charge_on = true; break;
+        default: break;  // looks only take effect at construction
+    }
+}
+
+void Player::kicked() {
+    attack_no = -1;
+    maxVelocity.y = _jump_power;
+    _double_jump = 2;
+    velocity.y = -static_cast<double>(_jump_power);
+}
+
+void Player::hurt(double damage) {
+    if (frozen()) return;
+    if (_shield_on && _shield && _shield->alive && _shield_health >= 0) {
+        --_shield_health;
+        if (_shield_health <= 0) {
+            // The bubble bursts: it stays drawn while "pop" plays.
+            _shield->alive = false;
+            _shield->animation.play("pop", true);
+            _shield_timer = 5.0;
+            hurt_counter = 1.0;
+        }
+        return;
+    }
+    hurt_counter = 1.0;
+    Globals::playSound(Globals::SOUND_HURT);
+    engine::Sprite::hurt(damage);
+}
+
+void Player::kill() {
+    if (!alive) return;
+    Globals::playSound(Globals::SOUND_GAMEOVER);
+    velocity = {0, -40};
+    engine::Sprite::kill();
+    animation.play("dead");
+    // Still drawn while "dead" plays; update removes the body at its end.
+    exists = true;
+    _shield_timer = 0;
+    if (_shield) _shield->kill();
+    if (_gun_glow) _gun_glow->kill();
+    if (_gun) _gun->kill();
+}
+
+void Player::reset(double X, double Y) {
+    engine::Sprite::reset(X, Y);
+    health = Globals::MaxHealth;
+    setFacing(side::RIGHT);
+    if (_gun) _gun->reset(x, y);
+    if (_gun_glow) _gun_glow->reset(x, y);
+    _shield_timer = 0;
+    if (_shield) _shield->kill();
+    _attack_counter = 0;
+    attack_no = -1;
+    _gun_charge = 0;
+    if (_gun) _gun->animation.play("normal");
+}
+
+void Player::onDestroy() {
+    if (_shield) _shield->destroy();
+    _shield.reset();
+    if (_gun) _gun->destroy();
+    _gun.reset();
+    if (_gun_glow) _gun_glow->destroy();
+    _gun_glow.reset();
+    engine::Sprite::onDestroy();
+}

@@ -1,0 +1,121 @@
+// The agent the user steers through a level. One class serves both agents;
+// which one is decided once, at construction, by Globals::playingAs: the gun
+// agent (PLAYER_AGENT) and the melee agent (PLAYER_STING) differ in their
+// speeds, their sheet, their attacks and the powers they start with.
+//
+// The level state makes one per level (PlayState::_p), draws it in lyrPlayer
+// and updates it through that layer after its own frame logic: wall
+// collisions and contacts run before Player::update, so the touching flags
+// and onElevator that update reads describe this frame's contacts. The
+// player's three companion sprites (gun, charge glow, shield bubble) live in
+// lyrGun.
+//
+// Units: view pixels, pixels per second, seconds; y points down.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "engine/basic.hpp"
+#include "engine/sprite.hpp"
+
+class Player : public engine::Sprite {
+public:
+    // Builds the agent of Globals::playingAs at (X, Y), its companions added
+    // to PlayState::lyrGun when that layer exists.
+    Player(double X, double Y);
+
+    // ---- Character constants and timers ----
+    // Horizontal speed change per second while a direction is held.
+    std::uint32_t _move_speed = 350;
+    // Normal horizontal speed limit; the base of the dash and dive-kick speeds.
+    std::uint32_t _max_speed = 50;
+    // Normal vertical speed limit and full jump speed.
+    std::uint32_t _jump_power = 95;
+    // Invulnerability and hurt-animation time left; the level state reads it
+    // before it hurts the player.
+    double hurt_counter = 0;
+    // Gun: time to the next shot. Melee agent: time left of a ground strike.
+    double _attack_counter = 0;
+    // Time the jump control has been held in this jump; -1 when no jump may rise.
+    double _jump_counter = 0;
+    // Cooldown after entering a door.
+    double _door_counter = 0;
+    std::shared_ptr<engine::Sprite> _gun;
+    std::string Img = "assets/images/guy.png";
+    std::string GunImg = "assets/images/gun.png";
+    std::shared_ptr<engine::Sprite> _gun_glow;
+    double _gun_charge = 0;
+    bool _gun_charge_on = false;
+    // 0 on the ground or in the first jump, 1 armed, 2 used.
+    std::int32_t _double_jump = 0;
+    bool _double_jump_on = false;
+    bool _shield_on = false;
+    std::int32_t _shield_health = 0;
+    double _shield_timer = 0;
+    bool _grenade_on = false;
+    double _gren_shoot = 4.0;
+    // Stomps deal 3 instead of 1 (applied by the level state).
+    bool spiked_boots = false;
+    // The double-tap window, then the dash time left.
+    double _dash_counter = 0;
+    // 1 when a direction press counts as a tap (set while no direction is held).
+    std::int32_t _dash_go = 0;
+    // Taps: -1/-2 left, +1/+2 right; +-2 is dashing.
+    std::int32_t _dash = 0;
+    bool _dash_on = false;
+    // Set by the level state's pickup contact while the player overlaps an
+    // elevator this frame; elevator is that pickup. A weak reference: the
+    // room owns its pickups and clears this when it is torn down.
+    bool onElevator = false;
+    engine::WeakRef<engine::Object> elevator;
+    bool isInWater = false;
+    // In the air.
+    bool jumping = false;
+    std::shared_ptr<engine::Sprite> _shield;
+    // -1 none; 0-3 ground strike (3 is also the dash marker); 5 dive kick; 6 spin.
+    std::int32_t attack_no = -1;
+    // The shoot control was released since the last melee strike.
+    bool didRelease = true;
+    double _spin_counter = 0;
+
+    // An attack runs (a dash counts: it sets attack_no 3).
+    bool get_attacking() const { return attack_no != -1; }
+    bool get_divekicking() const { return attack_no == 5; }
+
+    // Dash speed factor and duration of this agent.
+    double dashFactor() const;
+    double dashDuration() const;
+
+    void update(double elapsed) override;
+    // Landing: the jump, the double jump and the spin are ready again; a dive
+    // kick ends.
+    void hitFloor();
+
+    // Switches an ability on in the middle of a level (ids 0-5; others do nothing).
+    void enablePower(int id);
+    // Ends the current attack and bounces the player up (a dive kick that hit).
+    void kicked();
+
+    // A hit: nothing while frozen; a raised shield absorbs it; otherwise 1 s
+    // of invulnerability (at 3x), the hurt sound and the health loss.
+    void hurt(double damage) override;
+    // Starts the death: the body hops, plays "dead" and stays drawn until the
+    // animation ends; the companions vanish.
+    void kill() override;
+    // Back to life after a death at (X, Y) with full health, facing right.
+    void reset(double X, double Y) override;
+
+protected:
+    void onDestroy() override;
+
+private:
+    void movementStep(double elapsed);
+    void chooseAnimation();
+    void placeCompanions(double elapsed);
+    void shieldStep(double elapsed);
+    void chargeStep(double elapsed);
+    // The attack input of the frame (gun firing, melee strikes).
+    void attackStep(double elapsed);
+};

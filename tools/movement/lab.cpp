@@ -1,0 +1,148 @@
+#include "lab.hpp"
+
+#include <algorithm>
+
+#include "engine/assets.hpp"
+#include "engine/collision.hpp"
+#include "engine/group.hpp"
+#include "engine/state.hpp"
+#include "engine/tilemap.hpp"
+#include "level/PlayState.hpp"
+#include "level/Player.hpp"
+#include "shell/Globals.hpp"
+
+namespace movement {
+
+namespace {
+
+// The level state's frame, reduced to what moves the player: the elevator
+// contact, the wall collision, then the layers' updates.
+class LabState : public engine::State {
+public:
+    LabState(const Rows& rows, int cols) {
+        std::string walls, water;
+        for (int r = 0; r < static_cast<int>(rows.size()); ++r) {
+            std::string line = rows[static_cast<std::size_t>(r)];
+            line.resize(static_cast<std::size_t>(cols), ' ');
+            for (int c = 0; c < cols; ++c) {
+                const char ch = line[static_cast<std::size_t>(c)];
+                walls += ch == '#' ? "1" : "0";
+                water += ch == '~' ? "1" : ch == '=' ? "2" : "0";
+                if (c + 1 < cols) {
+                    walls += ',';
+                    water += ',';
+                }
+                if (ch == '^') {
+                    // An elevator's touch box: the bottom 3 px of its cell, 1 px in.
+                    elevators->add(std::make_shared<engine::Object>(8.0 * c + 1, 8.0 * r + 5, 6, 3));
+                }
+            }
+            walls += "\r\n";
+            water += "\r\n";
+        }
+        auto tiles = engine::Graphics::solid(16, 8, 0xFF3C4157);
+        map = std::make_shared<engine::Tilemap>();
+        map->loadMapFromCSV(walls, tiles, 8, 8, 1, 1, "lab walls");
+        waterMap = std::make_shared<engine::Tilemap>();
+        waterMap->loadMapFromCSV(water, engine::Graphics::solid(24, 8, 0x805CA8EE), 8, 8, 1, 1, "lab water");
+        add(map);
+        PlayState::lyrWater = std::make_shared<engine::Group>();
+        PlayState::lyrWater->add(waterMap);
+        PlayState::lyrGun = std::make_shared<engine::Group>();
+        playerLayer = std::make_shared<engine::Group>();
+        add(playerLayer);
+        add(PlayState::lyrGun);
+        add(PlayState::lyrWater);
+        engine::worldBounds() = {-64, -64, 8.0 * cols + 128, 8.0 * rows.size() + 128};
+    }
+
+    void update(double elapsed) override {
+        if (player) {
+            player->onElevator = false;
+            engine::overlap(*player, *elevators, [this](engine::Object&, engine::Object& lift) {
+                player->onElevator = true;
+                player->elevator = std::static_pointer_cast<engine::Object>(lift.shared_from_this());
+            });
+            engine::collide(*player, *map);
+        }
+        engine::State::update(elapsed);
+    }
+
+    std::shared_ptr<engine::Tilemap> map, waterMap;
+    std::shared_ptr<engine::Group> elevators = std::make_shared<engine::Group>();
+    std::shared_ptr<engine::Group> playerLayer;
+    std::shared_ptr<Player> player;
+};
+
+LabState* labState(engine::Game& g) { return static_cast<LabState*>(g.state()); }
+
+}  // namespace
+
+Lab::Lab(const Rows& rows, int character, const std::vector<bool>& powers) {
+    rows_ = static_cast<int>(rows.size());
+    for (const auto& r : rows) cols_ = std::max(cols_, static_cast<int>(r.size()));
+    Globals::playingAs = character;
+    Globals::Freeze = false;
+    Globals::PFreeze = false;
+    Globals::resetKeys();
+    PlayState::EnabledPowers = powers;
+    platform_.createWindow(engine::WindowSpec{});
+    game_ = std::make_unique<engine::Game>(platform_, engine::GameConfig{}, [rows, this] {
+        auto s = std::make_shared<LabState>(rows, cols_);
+        s->player = std::make_shared<Player>(0, 0);
+        s->player->health = Globals::MaxHealth;
+        s->playerLayer->add(s->player);
+        return s;
+    });
+    // The first step makes the lab current; the player is placed afterwards.
+    game_->step();
+    place(0, 0);
+}
+
+Lab::~Lab() {
+    game_.reset();
+    PlayState::lyrWater.reset();
+    PlayState::lyrGun.reset();
+    PlayState::EnabledPowers.clear();
+}
+
+Player& Lab::player() { return *labState(*game_)->player; }
+
+void Lab::place(double x, double y) {
+    Player& p = player();
+    p.x = x;
+    p.y = y;
+    p.last = {x, y};
+    p.velocity = {0, 0};
+}
+
+void Lab::stand(int column, int row) { place(8.0 * column + 1.5, 8.0 * row + 8 - player().height); }
+
+void Lab::hold(const std::vector<int>& controls) {
+    for (int c : held_)
+        if (std::find(controls.begin(), controls.end(), c) == controls.end())
+            game_->handleEvent({engine::InputEvent::KEY_UP, Globals::keyBind(c)});
+    for (int c : controls)
+        if (std::find(held_.begin(), held_.end(), c) == held_.end())
+            game_->handleEvent({engine::InputEvent::KEY_DOWN, Globals::keyBind(c)});
+    held_ = controls;
+}
+
+void Lab::step(int n) {
+    for (int i = 0; i < n; ++i) game_->step();
+}
+
+bool Lab::onFloor() const {
+    // The contacts of the last step: the update moved them to wasTouching.
+    return (labState(*game_)->player->wasTouching & engine::side::FLOOR) != 0;
+}
+
+bool Lab::settle(int maxSteps) {
+    for (int i = 0; i < maxSteps; ++i) {
+        step();
+        if (onFloor() && player().velocity.y >= 0) return true;
+    }
+    return false;
+}
+
+}  // namespace movement
