@@ -11,6 +11,7 @@
 // --whole check grids that no room reads (the five layers of a stem, or one
 // whole-room text); --overlay checks the boss-2 overlay against its walls.
 #include <cstdio>
+#include <exception>
 #include <cstdlib>
 #include <map>
 #include <memory>
@@ -192,6 +193,12 @@ int main(int argc, char** argv) {
         } else return usage("unknown option or value: " + a + " " + v);
     }
     if (o.content.empty() || o.tilesets.empty()) return usage("--content and --tilesets are needed");
+    try {
+        mapcheck::gunAgent();
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "mapcheck: %s\n", e.what());
+        return 2;
+    }
 
     Checker checker(o);
     for (int level : o.levels) checker.level(level);

@@ -1,51 +1,48 @@
 // How far the gun agent gets without powers, in 8-px cells: the one place the
-// room checker takes movement from. The numbers come from a model of the
-// player's movement (speeds, gravity, jump rise and fall); when the player's
-// own code can be run headless, derive them from it here and nowhere else.
+// room checker takes movement from. The measured numbers come from the
+// game's own Player, run headless by korvenal-movement, which the build runs
+// before the rooms are checked (its table: KORVENAL_MOVEMENT_TABLE); the
+// design margins the checker adds to them are written down here.
 #pragma once
 
+#include <string>
 #include <utility>
 #include <vector>
 
 namespace mapcheck {
 
 struct Movement {
-    // Highest floor a jump from standing climbs onto (a 4-cell step is out of reach).
-    int maxStepUp = 3;
+    // Highest floor a jump from standing climbs onto.
+    int maxStepUp = 0;
     // Widest gap (free columns between take-off and landing column) that a
     // required jump may cross, by how many cells the landing floor is higher
-    // (negative: lower). Three quarters of the theoretical envelope.
+    // (negative: lower); -1 when none.
     int gapFor(int up) const {
-        if (up > maxStepUp) return -1;
-        if (up >= 2) return 3;
-        if (up >= 0) return 4;
-        if (up >= -2) return 5;
-        if (up >= -4) return 6;
-        if (up >= -7) return 7;
-        return 8;
+        if (up > maxStepUp || gaps.empty()) return -1;
+        const int lowest = maxStepUp - static_cast<int>(gaps.size()) + 1;
+        return gaps[static_cast<std::size_t>((up < lowest ? lowest : up) - lowest)];
     }
+    // gapFor's table, from the lowest landing measured up to maxStepUp.
+    std::vector<int> gaps;
     // A jump that needs the full height (the top step or a gap this wide or
     // wider) needs this many free rows above the take-off floor.
     int fullJumpGap = 4;
-    int fullJumpFreeRows = 6;
+    int fullJumpFreeRows = 0;
     // Other jumps need the climb plus this many free rows.
-    int hopFreeRows = 3;
+    int hopFreeRows = 0;
     // Gaps wider than this need a second standing cell behind the take-off.
-    int runUpAfterGap = 3;
+    int runUpAfterGap = 0;
     // Landings after a gap of at least this need a second cell to stop on.
     int wideLandingAfterGap = 2;
     // Pickups collected by jumping in place: rows above the standing cell.
-    int hopPickupRows = 4;
+    int hopPickupRows = 0;
     // ... and from the next column over.
-    int hopSidePickupRows = 3;
+    int hopSidePickupRows = 0;
     // A full jump's path while running: (horizontal travel, height of the
     // feet above the take-off floor), in pixels.
-    std::vector<std::pair<double, double>> arc = {
-        {0.0, 1.1},   {4.4, 6.4},   {7.9, 12.5},  {11.5, 18.6}, {15.0, 24.3}, {18.5, 28.3},
-        {22.0, 30.5}, {25.6, 30.7}, {29.1, 29.1}, {32.6, 25.7}, {36.2, 20.3}, {39.7, 14.0},
-        {43.2, 7.7},  {46.7, 1.3}};
-    double bodyHeight = 11.0;
-    double bodyWidth = 5.0;
+    std::vector<std::pair<double, double>> arc;
+    double bodyHeight = 0;
+    double bodyWidth = 0;
     // Shots fly level at the body's middle row; a plain shot reaches 42-58 px.
     int shotCells = 5;
     // Rows a shot fired at the top of a jump rises above the standing row.
@@ -55,7 +52,13 @@ struct Movement {
     int flyerRows = 8;
 };
 
-// The gun agent without powers.
+// The movement of a measured table's text (see korvenal-movement); throws
+// std::runtime_error naming the source and line when the text is malformed
+// or incomplete.
+Movement parseMovement(const std::string& text, const std::string& source);
+
+// The gun agent without powers, from the build's table (read once; throws
+// std::runtime_error when it is missing or malformed).
 const Movement& gunAgent();
 
 }  // namespace mapcheck

@@ -10,6 +10,7 @@
 // are crossed out in red.
 #include <algorithm>
 #include <cstdio>
+#include <exception>
 #include <map>
 #include <memory>
 #include <string>
@@ -114,6 +115,12 @@ int main(int argc, char** argv) {
         else if (a == "--level") level = std::atoi(v.c_str());
         else if (a == "--room") only = std::atoi(v.c_str());
         else if (a == "--scale") scale = std::clamp(std::atoi(v.c_str()), 1, 4);
+    }
+    try {
+        mapcheck::gunAgent();
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "mappic: %s\n", e.what());
+        return 2;
     }
     const roomtable::Range range = roomtable::levelRooms(level);
     if (content.empty() || tilesetDir.empty() || outDir.empty() || ((range.first < 0 || level > 5) && only < 0)) {

@@ -178,6 +178,42 @@ int widestGap(int character, int up, const std::vector<bool>& powers) {
     return best;
 }
 
+int widestStandingGap(int character, int up, const std::vector<bool>& powers) {
+    int best = -1;
+    for (int gap = 1; gap <= 40; ++gap) {
+        const GapRoom room(gap, up);
+        Lab lab(room.rows, character, powers);
+        lab.place(8.0 * (GapRoom::LEDGE + 1) - 1, 8.0 * GapRoom::FLOOR - lab.player().height);
+        lab.settle();
+        lab.hold({RIGHT, JUMP});
+        bool landed = false;
+        for (int s = 0; s < 400 && !landed && lab.player().y < 8.0 * lab.rows(); ++s) {
+            lab.step();
+            landed = standsAt(lab, 8.0 * room.landingRow) &&
+                     lab.player().x + lab.player().width > 8.0 * room.landingColumn;
+        }
+        if (!landed) break;
+        best = gap;
+    }
+    return best;
+}
+
+double sideReach(int character) {
+    Lab lab(flatRoom(12, 20, 22), character);
+    lab.stand(5, 19);
+    lab.settle();
+    lab.hold({RIGHT, JUMP});
+    const double floor = 8.0 * 20, stripLeft = 8.0 * 6 + 1, stripRight = 8.0 * 6 + 7;
+    double reach = 0;
+    for (int s = 0; s < 120; ++s) {
+        lab.step();
+        const Player& p = lab.player();
+        if (p.x < stripRight && p.x + p.width > stripLeft) reach = std::max(reach, floor - p.y);
+        if (s > 2 && lab.onFloor()) break;
+    }
+    return reach;
+}
+
 int highestStep(int character, const std::vector<bool>& powers) {
     int best = 0;
     for (int k = 1; k <= 12; ++k) {

@@ -23,8 +23,15 @@ std::vector<std::pair<double, double>> runningArc(int character);
 // landing's first cell) a running jump crosses when the landing floor is
 // `up` cells higher (negative: lower); -1 when none. Open sky above.
 int widestGap(int character, int up, const std::vector<bool>& powers = {});
+// The same from a standstill at the ledge's edge (1 px of the body on it):
+// direction and jump pressed together.
+int widestStandingGap(int character, int up, const std::vector<bool>& powers = {});
 // Highest step (cells) a jump from standing beside it climbs onto.
 int highestStep(int character, const std::vector<bool>& powers = {});
+// How far above the floor (px) the top of the body gets while it overlaps
+// the pickup strip of the next column (x + 1 .. x + 7 of that cell), in a
+// jump from standing in the middle of its own cell towards it.
+double sideReach(int character);
 // Vertical speed (px/s, upwards positive) while riding an elevator column.
 double elevatorRise(int character);
 // Where the feet bob while up is held at the top of an elevator column:
