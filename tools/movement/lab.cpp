@@ -4,7 +4,9 @@
 
 #include "engine/assets.hpp"
 #include "engine/collision.hpp"
+#include "engine/game.hpp"
 #include "engine/group.hpp"
+#include "engine/renderer.hpp"
 #include "engine/state.hpp"
 #include "engine/tilemap.hpp"
 #include "level/PlayState.hpp"
@@ -19,7 +21,7 @@ namespace {
 // contact, the wall collision, then the layers' updates.
 class LabState : public engine::State {
 public:
-    LabState(const Rows& rows, int cols) {
+    LabState(const Rows& rows, int cols) : rows_(rows), cols_(cols) {
         std::string walls, water;
         for (int r = 0; r < static_cast<int>(rows.size()); ++r) {
             std::string line = rows[static_cast<std::size_t>(r)];
@@ -68,10 +70,58 @@ public:
         engine::State::update(elapsed);
     }
 
+    void dress() {
+        // The mountain rock: a tile per set of solid neighbours (up 1, right 2,
+        // down 4, left 8), the room's edge counting as rock.
+        static const int masks[16] = {5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20};
+        auto solid = [&](int c, int r) {
+            if (r < 0 || c < 0 || r >= static_cast<int>(rows_.size()) || c >= cols_) return true;
+            const std::string& line = rows_[static_cast<std::size_t>(r)];
+            return static_cast<std::size_t>(c) < line.size() && line[static_cast<std::size_t>(c)] == '#';
+        };
+        std::string walls;
+        for (int r = 0; r < static_cast<int>(rows_.size()); ++r) {
+            for (int c = 0; c < cols_; ++c) {
+                int tile = 0;
+                if (solid(c, r)) {
+                    const int mask = (solid(c, r - 1) ? 1 : 0) | (solid(c + 1, r) ? 2 : 0) | (solid(c, r + 1) ? 4 : 0) |
+                                     (solid(c - 1, r) ? 8 : 0);
+                    tile = mask == 15 ? 21 : masks[mask];
+                }
+                walls += std::to_string(tile);
+                if (c + 1 < cols_) walls += ',';
+            }
+            walls += "\r\n";
+        }
+        map->loadMapFromCSV(walls, engine::Graphics::get("assets/images/tileset_outside.png"), 8, 8, 1, 5,
+                            "lab walls");
+        std::vector<std::optional<engine::SpecialTile>> ripples;
+        for (int v : waterMap->data()) {
+            if (v == 1) ripples.push_back(engine::SpecialTile{1, {0, 1, 2, 3}, 4, true});
+            else if (v == 2) ripples.push_back(engine::SpecialTile{2, {4}, 4, true});
+            else ripples.push_back(std::nullopt);
+        }
+        std::string text;
+        for (int r = 0; r < waterMap->heightInTiles(); ++r) {
+            for (int c = 0; c < waterMap->widthInTiles(); ++c) {
+                text += std::to_string(waterMap->getTile(c, r));
+                if (c + 1 < waterMap->widthInTiles()) text += ',';
+            }
+            text += "\r\n";
+        }
+        waterMap->loadMapFromCSV(text, engine::Graphics::get("assets/images/water2.png"), 8, 8, 1, 1, "lab water");
+        waterMap->setSpecialTiles(std::move(ripples));
+        engine::G::camera().bgColor = 0xFF5CA8EE;
+    }
+
     std::shared_ptr<engine::Tilemap> map, waterMap;
     std::shared_ptr<engine::Group> elevators = std::make_shared<engine::Group>();
     std::shared_ptr<engine::Group> playerLayer;
     std::shared_ptr<Player> player;
+
+private:
+    Rows rows_;
+    int cols_;
 };
 
 LabState* labState(engine::Game& g) { return static_cast<LabState*>(g.state()); }
@@ -135,6 +185,13 @@ void Lab::step(int n) {
 bool Lab::onFloor() const {
     // The contacts of the last step: the update moved them to wasTouching.
     return (labState(*game_)->player->wasTouching & engine::side::FLOOR) != 0;
+}
+
+void Lab::dress() { labState(*game_)->dress(); }
+
+std::shared_ptr<engine::Image> Lab::view() {
+    game_->render();
+    return platform_.renderer().readView();
 }
 
 bool Lab::settle(int maxSteps) {

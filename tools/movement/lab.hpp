@@ -6,6 +6,8 @@
 #pragma once
 
 #include <memory>
+
+#include "engine/image.hpp"
 #include <string>
 #include <vector>
 
@@ -45,6 +47,13 @@ public:
     // Steps until the player stands on a floor, at most maxSteps; true when it does.
     bool settle(int maxSteps = 600);
     bool onFloor() const;
+
+    // Dresses the room for pictures: walls from the mountain tileset picked
+    // by their neighbours, rippling water, a sky behind. Collisions stay the
+    // same. view() renders the last step and returns the 160x120 view (the
+    // camera does not move: keep the scene in the room's top-left 20x15 cells).
+    void dress();
+    std::shared_ptr<engine::Image> view();
     int columns() const { return cols_; }
     int rows() const { return rows_; }
 
