@@ -1,5 +1,9 @@
-// The state that runs one level or the boss rush. For now it holds what the
-// level catalogue fills: the level's room definitions and its totals.
+// The state that runs one level (indices 0-5) or the boss rush (6). Its
+// statics are the registry every object of level play reads: the player,
+// the current room, the level and room numbers, the room definitions, the
+// 28 draw layers, the shot and pickup lists, the pending door switch and the
+// wind. Every static is reset when a level starts and when it ends, so a run
+// never sees the previous run's objects.
 #pragma once
 
 #include <array>
@@ -9,42 +13,141 @@
 #include <vector>
 
 #include "engine/group.hpp"
+#include "engine/sprite.hpp"
 #include "engine/state.hpp"
+#include "engine/value.hpp"
 #include "level/RoomDef.hpp"
+
+class Player;
+class Room;
+class Bullet;
+class EnemyBullet;
+class ObjBullet;
+class Enemy;
+class Door;
+class Treasure;
+class HealthUp;
+class Breakables;
 
 class PlayState : public engine::State {
 public:
     using Layer = std::shared_ptr<engine::Group>;
 
-    // Companions of the player (gun, charge glow, shield bubble).
-    static Layer lyrGun;
-    // The room's water; bodies that overlap it are in water.
-    static Layer lyrWater;
-    // The player overlaps a door this frame, and where that door leads:
-    // [target room, target door].
+    PlayState();
+
+    // ---- The registry ----
+    static std::shared_ptr<Player> _p;
+    static std::shared_ptr<Room> _room;
+    // The draw layers, back to front.
+    static Layer lyrBackEffects, lyrEffectsBack, lyrBack, lyrWalls, lyrBossWalls, lyrBossBack, lyrBossParts,
+        lyrBreaks, lyrDoors, lyrRainbow, lyrStuff2, lyrBoss, lyrStuff, lyrPickups, lyrPlayer, lyrBullets,
+        lyrPBullets, lyrGun, lyrBossFront, lyrBossFrontParts, lyrBossWallsFront, lyrWater, lyrSplashes,
+        lyrEffectsFront, lyrSparks, lyrDust, lyrEmitters, lyrHUD;
+    static constexpr int LAYER_COUNT = 28;
+    // The 28 layer statics in drawing order.
+    static std::array<Layer*, LAYER_COUNT> layers();
+    // Global number of the current room (index into rooms).
+    static std::int32_t _current_room;
+    // Level index 0-5, or 6 for the boss rush.
+    static std::int32_t _current_level;
+    static std::vector<std::shared_ptr<Bullet>> _pBullets;
+    static std::vector<std::shared_ptr<EnemyBullet>> _eBullets;
+    // Live pickups dropped by enemies.
+    static std::vector<std::shared_ptr<engine::Sprite>> _pickups;
+    // The player overlaps a door this frame, and where that door leads.
     static bool onDoor;
     static std::array<std::int32_t, 2> toDoor;
     // The player asked to use the door; the next update switches rooms.
     static bool roomSwitch;
-    // Powers in force for this run, by power id.
-    static std::vector<bool> EnabledPowers;
-    // A splash where a body enters or leaves water, on the surface row of (x, y).
-    static void splash(int x, int y);
-
-    // Level index 0-5, or 6 for the boss rush.
-    static std::int32_t _current_level;
     // The level's room definitions by global room number; other levels' entries are null.
     static std::vector<std::shared_ptr<RoomDef>> rooms;
+    // Horizontal wind of the room, in [-120, -30] while hasWind holds.
+    static double wind;
+    static bool hasWind;
+    // Powers in force for this run, by medal id.
+    static std::vector<bool> EnabledPowers;
 
+    // Keeps the overlap window 16 pixels around the view, inside the room.
+    static void fixWorldBounds();
+    // Bursts of sparks and dust, re-using finished ones.
+    static void makeSpark(double x, double y);
+    static void makeDust(double x, double y);
+    // A water splash at the surface row above (x, y). Splashes come with the
+    // water effects; nothing is shown yet.
+    static void splash(int x, int y);
+
+    // ---- The running level ----
+    // Seconds spent in the level; boss-rush time while not frozen.
+    double _playTimer = 0;
+    double _bossTimer = 0;
+    // Bodies that collide with the walls (the player), what blocks them (walls,
+    // blocks, boss walls) and every shot.
+    std::shared_ptr<engine::Group> colliders, collidables, bullets;
+    int _old_kills = 0;
+    int _old_treasure = 0;
+    int _tmpE = 0, _tmpT = 0, _tmpEK = 0, _tmpTK = 0;
+    // The arrow over the player on a door.
+    std::shared_ptr<engine::Sprite> _updoor;
+    // What the player had when the room was entered; a death goes back to it.
+    int PRapid = 0, PSpread = 0, PExplode = 0, PMaxHealth = 5, PEK = 0, PTK = 0;
+    engine::Value PPowerups = engine::Value::stringMap();
+    // The door the room was entered by (-1: its start cell).
+    int enteredDoor = -1;
     // By level index: [enemies in the level, enemies killed, coins in the
     // level, coins taken] for the level being played; other entries empty.
     std::vector<std::optional<std::array<std::int32_t, 4>>> enemyCount;
+
+    void create() override;
+    void update(double elapsed) override;
 
     // The level catalogue: builds the room definitions of _current_level from
     // the embedded layer texts into rooms, and the level's totals into
     // enemyCount. A layer text that is missing or malformed is traced with its
     // asset id; the room is still built from what could be read.
     void DefineRooms();
+    // Leaves the current room and enters `room` through `door` (-1: its start
+    // cell); restart rebuilds the room after a death as it was entered.
+    void SwitchRooms(int room, int door, bool restart = false);
+    void storeTempPowers();
+    void restoreTempPowers();
+    // The end of the death fade: everything gained in the room is lost and
+    // the room is entered again through the same door.
+    void onDeath();
+    // Leaves the level (flash, fade, then the menu).
+    void ExitScreen(bool cutScene = false);
+    // The pause overlay's two answers.
+    void returnContinue();
+    void returnMenu();
 
+    // ---- Contacts ----
+    void PlayerBumpsEnemy(Enemy& enemy, Player& player);
+    void EnemyShootsPlayer(EnemyBullet& bullet, Player& player);
+    // Decides whether an enemy is separated from a wall, and separates it.
+    bool checkEnemyHitWall(Enemy& enemy, engine::Object& wall);
+    void bulletsHitCollidables(ObjBullet& bullet, engine::Object& wall);
+    void PlayerOnDoor(Door& door, Player& player);
+    void shotEnemy(Enemy& enemy, Bullet& bullet);
+    void shotBreak(Breakables& block, Bullet& bullet);
+    void getTreasure(Player& player, Treasure& treasure);
+    void PlayerPickup(HealthUp& heart, Player& player);
+    // After damage: a dead enemy's cell is cleared so it stays dead, and
+    // counted unless it is a boss part.
+    void enemyKilled(Enemy& enemy);
+
+    // The current level's counters, or nothing outside a level.
+    std::array<std::int32_t, 4>* levelCount();
+    // The current room's definition, or nullptr.
+    static RoomDef* currentDef();
+
+    // Every static back to its start value (also run by create and destroy).
     static void staticInit();
+
+protected:
+    void onDestroy() override;
+
+private:
+    void makeUpDoor();
+    void startDeathFade();
+    // The pause control was released this step.
+    static bool pauseReleased();
 };

@@ -2,13 +2,18 @@
 
 #include <stdexcept>
 
+#include "engine/game.hpp"
+#include "level/PlayState.hpp"
 #include "screens/SplashState.hpp"
+#include "shell/Globals.hpp"
 
 namespace {
 StartOptions g_options;
 }
 
-std::vector<std::string> StartPoints::names() { return {"splash"}; }
+std::vector<std::string> StartPoints::names() {
+    return {"splash", "level:0", "level:1", "level:2", "level:3", "level:4", "level:5"};
+}
 
 void StartPoints::select(const StartOptions& options) {
     bool known = false;
@@ -25,6 +30,23 @@ void StartPoints::select(const StartOptions& options) {
 const StartOptions& StartPoints::options() { return g_options; }
 
 std::function<std::shared_ptr<engine::State>()> StartPoints::initialState() {
+    const std::string& start = g_options.start;
+    if (start.rfind("level:", 0) == 0) {
+        const int level = start.back() - '0';
+        return [level] {
+            // What the splash and the menus would have done on the way here.
+            if (!Globals::initialized) {
+                engine::G::game().autoPause = false;
+                Globals::initKeys();
+                Globals::initSounds();
+                Globals::initialized = true;
+            }
+            Globals::playingAs = g_options.character;
+            Globals::CurrentDifficulty = g_options.difficulty;
+            Globals::StartLevel = level;
+            return std::make_shared<PlayState>();
+        };
+    }
     return [] { return std::make_shared<SplashState>(); };
 }
 

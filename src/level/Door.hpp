@@ -1,0 +1,15 @@
+// The touch area of one door of a room: an invisible, immovable 8x8 square
+// that knows where it leads. The same doors are the arrival points of a room.
+#pragma once
+
+#include "engine/sprite.hpp"
+
+class Door : public engine::Sprite {
+public:
+    Door(int X, int Y, int toRoom, int toDoor);
+
+    // Global number of the room the door leads to.
+    int toRoom;
+    // Arrival door in that room's list, or -1 for its start cell.
+    int toDoor;
+};

@@ -1,0 +1,359 @@
+#include "level/Room.hpp"
+
+#include <set>
+#include <utility>
+
+#include "enemies/Enemy.hpp"
+#include "engine/assets.hpp"
+#include "engine/camera.hpp"
+#include "engine/collision.hpp"
+#include "engine/color.hpp"
+#include "engine/core.hpp"
+#include "engine/game.hpp"
+#include "engine/image.hpp"
+#include "engine/log.hpp"
+#include "engine/sprite.hpp"
+#include "engine/tileblock.hpp"
+#include "engine/trail_area.hpp"
+#include "enemies/EnemyBullet.hpp"
+#include "level/Bullet.hpp"
+#include "level/Breakables.hpp"
+#include "level/Door.hpp"
+#include "level/PlayState.hpp"
+#include "level/Player.hpp"
+#include "level/Treasure.hpp"
+#include "shell/Globals.hpp"
+
+namespace {
+
+// A content fault of a room is reported once per room and kind, not every
+// time the room is entered.
+void reportOnce(int room, const std::string& what) {
+    static std::set<std::pair<int, std::string>> reported;
+    if (reported.insert({room, what}).second)
+        engine::trace("Room " + std::to_string(room) + ": " + what);
+}
+
+std::shared_ptr<engine::Tilemap> loadTilemap(const std::string& text, const std::string& tiles, int drawIndex,
+                                             int collideIndex, const std::string& source) {
+    auto map = std::make_shared<engine::Tilemap>();
+    map->loadMapFromCSV(text, engine::Graphics::get(tiles), 8, 8, drawIndex, collideIndex, source);
+    return map;
+}
+
+// How each counted enemy looks until its own class exists: its sheet, frame
+// size, hit box and where the box sits in its cell.
+struct Placeholder {
+    int code;
+    const char* image;
+    int frameW, frameH;
+    double boxW, boxH, offX, offY, shiftX, shiftY;
+};
+constexpr Placeholder PLACEHOLDERS[] = {
+    {1, "assets/images/enemy_foot.png", 12, 12, 5, 11, 4, 1, 0, -3},
+    {2, "assets/images/enemy_bomber.png", 12, 12, 5, 11, 4, 1, 0, -3},
+    {3, "assets/images/enemy_robot.png", 16, 16, 6, 15, 2, 1, -2, -3},
+    {4, "assets/images/turret.png", 8, 8, 6, 3, 1, 5, 1, 5},
+    {5, "assets/images/enemy_assasin.png", 12, 12, 7, 11, 2, 1, -2, -3},
+    {6, "assets/images/enemy_assasin_2.png", 12, 12, 7, 11, 2, 1, -2, -3},
+    {7, "assets/images/enemy_drone.png", 16, 16, 14, 11, 2, 1, -2, -3},
+    {8, "assets/images/enemy_drone_bomber.png", 16, 16, 14, 16, 1, 0, -3, -4},
+    {9, "assets/images/enemy_flamer.png", 12, 12, 8, 11, 2, 1, -2, -3},
+    {18, "assets/images/fish.png", 8, 8, 6, 5, 2, 1, 0, 0},
+    {19, "assets/images/spread_turret.png", 8, 8, 8, 8, 0, 0, 0, 0},
+};
+
+}  // namespace
+
+// The enemy classes come with the enemies themselves. Until then every code
+// that counts toward the kill percentage (1-9, 18, 19) places a plain, still
+// Enemy drawn from its class's sheet that one hit or stomp kills; the
+// hazards (10-17) place nothing, and no boss is placed.
+std::shared_ptr<Enemy> Room::makeEnemy(int code, double X, double Y) {
+    for (const Placeholder& p : PLACEHOLDERS) {
+        if (p.code != code) continue;
+        auto e = std::make_shared<Enemy>(X, Y, p.image, code, p.frameW, p.frameH);
+        e->health = 1;
+        e->width = p.boxW;
+        e->height = p.boxH;
+        e->offset = {p.offX, p.offY};
+        e->x += p.shiftX;
+        e->y += p.shiftY;
+        e->setFacing(engine::side::LEFT);
+        return e;
+    }
+    return nullptr;
+}
+
+std::shared_ptr<Enemy> Room::makeBoss(double boss) {
+    (void)boss;
+    return nullptr;
+}
+
+std::string Room::pickupKind(int value) {
+    static const char* const KINDS[] = {"treasure", "range",    "spread",    "explode",  "elevator", "healthup",
+                                        "gunsign",  "jumpsign", "shootsign", "beamsign", "goldsign"};
+    if (value < 1 || value > 11) return "";
+    return KINDS[value - 1];
+}
+
+std::string Room::pickupKey(int room, int column, int row) {
+    return std::to_string(room) + "_" + std::to_string(column) + "_" + std::to_string(row);
+}
+
+Room::Room(std::shared_ptr<RoomDef> def, int enterDoor) {
+    RoomNo = def->RoomNo;
+    _roomdef = def;
+    const std::string tag = "room " + std::to_string(RoomNo);
+    mapBack = loadTilemap(def->BackMap, def->BackTiles, 0, 99, tag + " back layer");
+    mapWalls = loadTilemap(def->WallMap, def->WallTiles, 0, def->FirstSolid, tag + " wall layer");
+    if (def->WaterMap) {
+        mapWater = loadTilemap(*def->WaterMap, WATER_TILES, 1, 1, tag + " water layer");
+        // Surface cells ripple through tiles 0-3 in step; body cells show tile 4.
+        std::vector<std::optional<engine::SpecialTile>> special;
+        special.reserve(mapWater->data().size());
+        for (int value : mapWater->data()) {
+            if (value == 1) special.push_back(engine::SpecialTile{1, {0, 1, 2, 3}, 4, true});
+            else if (value == 2) special.push_back(engine::SpecialTile{2, {4}, 4, true});
+            else special.push_back(std::nullopt);
+        }
+        mapWater->setSpecialTiles(std::move(special));
+    }
+
+    effect = std::make_shared<engine::Object>();
+    music = def->music;
+    loopTrack = def->loopTrack;
+    bg = def->bg;
+    effectType = def->Effect;
+    FirstSolid = def->FirstSolid;
+    pSX = def->pStartX;
+    pSY = def->pStartY;
+
+    // Rows are shared with the definition; nothing here writes to them.
+    const Grid treas = def->TreasureDefs;
+    const Grid blocks = def->BreakDefs;
+    const Grid foes = def->EnemyDefs;
+
+    const engine::Value* taken = nullptr;
+    const auto difficulty = static_cast<std::size_t>(Globals::CurrentDifficulty);
+    if (difficulty < Globals::PowerUps.size() && Globals::PowerUps[difficulty].isStringMap())
+        taken = &Globals::PowerUps[difficulty];
+
+    for (std::size_t r = 0; r < treas.size(); ++r) {
+        for (std::size_t c = 0; c < treas[r].size(); ++c) {
+            const int v = treas[r][c];
+            const std::string kind = pickupKind(v);
+            if (kind.empty()) continue;
+            if (v == 2 || v == 3 || v == 4 || v == 6) {
+                if (!taken) {
+                    reportOnce(RoomNo, "no map of taken pickups for difficulty " +
+                                           std::to_string(Globals::CurrentDifficulty) + "; every pickup shows");
+                } else if (!taken->get(pickupKey(RoomNo, int(c), int(r))).str().empty()) {
+                    continue;
+                }
+            }
+            treasures.push_back(
+                std::make_shared<Treasure>(8.0 * double(c), 8.0 * double(r), int(treasures.size()), kind));
+        }
+    }
+
+    rHeight = double(treas.size());
+    rWidth = treas.empty() ? 0.0 : double(treas[0].size());
+    mapWidth = engine::toInt(rWidth);
+    mapHeight = engine::toInt(rHeight);
+
+    for (std::size_t r = 0; r < blocks.size(); ++r)
+        for (std::size_t c = 0; c < blocks[r].size(); ++c)
+            if (blocks[r][c] > 0) breaks.push_back(std::make_shared<Breakables>(8 * int(c), 8 * int(r), blocks[r][c]));
+
+    if (auto boss = makeBoss(def->Boss)) enemies.push_back(boss);
+    if (def->Boss == 2) {
+        // Boss 2's room draws part of its walls in front of the boss and the agent.
+        auto overlay = std::make_shared<engine::Tilemap>();
+        overlay->loadMapFromAsset(BOSS2_OVERLAY, def->WallTiles, 8, 8, 34, 99);
+        if (PlayState::lyrEffectsFront) PlayState::lyrEffectsFront->add(overlay);
+    }
+
+    for (std::size_t r = 0; r < foes.size(); ++r)
+        for (std::size_t c = 0; c < foes[r].size(); ++c) {
+            const int v = foes[r][c];
+            if (v < 1 || v > 19 || v == 13) continue;
+            if (auto e = makeEnemy(v, 8.0 * double(c), 8.0 * double(r))) enemies.push_back(e);
+        }
+
+    for (const DoorList& d : def->DoorDefs) doors.push_back(std::make_shared<Door>(d.x, d.y, d.toRoom, d.toDoor));
+
+    this->enterDoor = enterDoor;
+}
+
+void Room::placeAgent() {
+    Player& p = *PlayState::_p;
+    if (enterDoor != -1) {
+        if (enterDoor >= 0 && enterDoor < int(doors.size())) {
+            const Door& d = *doors[static_cast<std::size_t>(enterDoor)];
+            p.setPosition(d.x + d.width / 2 - p.width / 2, d.y + d.height - p.height);
+            return;
+        }
+        reportOnce(RoomNo, "arrival door " + std::to_string(enterDoor) + " is not one of its " +
+                               std::to_string(doors.size()) + " doors; the agent enters at the start cell");
+    }
+    if (pSX < 0 || pSY < 0) {
+        reportOnce(RoomNo, "entered without a door but it has no start cell; the agent stays where it was");
+        return;
+    }
+    p.setPosition(8 * pSX, 8 * pSY);
+}
+
+void Room::buildRoom() {
+    placeAgent();
+    Player& p = *PlayState::_p;
+    // Entering is a jump, not a motion: walls must not sweep the agent back
+    // along the way from where it stood in the last room.
+    p.last = {p.x, p.y};
+
+    engine::Camera& camera = engine::G::camera();
+    camera.follow(PlayState::_p, engine::FollowStyle::LOCKON, 1.5);
+    camera.followLead(0.5, 0.5);
+    camera.setScrollBounds(mapWalls->x + 4, mapWalls->width - 4, mapWalls->y + 4, mapWalls->height - 4);
+    camera.updateFollow();
+
+    buildBackdrop();
+
+    PlayState::lyrBack->add(mapBack);
+    PlayState::lyrWalls->add(mapWalls);
+    if (mapWater) PlayState::lyrWater->add(mapWater);
+    for (auto& b : breaks) PlayState::lyrBreaks->add(b);
+    for (auto& t : treasures) PlayState::lyrStuff2->add(t);
+    for (auto& e : enemies) PlayState::lyrStuff->add(e);
+    for (auto& d : doors) PlayState::lyrDoors->add(d);
+
+    // After-image trails paint onto the first member of this layer.
+    PlayState::lyrRainbow->add(std::make_shared<engine::TrailArea>(
+        mapWalls->x, mapWalls->y, engine::toInt(mapWalls->width), engine::toInt(mapWalls->height), 0.9, 1));
+
+    PlayState::hasWind = false;
+
+    const engine::Point mid = p.getMidpoint();
+    camera.scroll = {mid.x - camera.width / 2.0, mid.y - camera.height / 2.0};
+    // A whole second at once: the view settles on the agent, and the flash
+    // that clearRoom started is aged by the same second.
+    camera.update(1.0);
+
+    PlayState::fixWorldBounds();
+
+    // The room effects (snow and wind, bats, fog, the rocket flight) come
+    // with their own classes; until then only the wind of the snowy rooms
+    // starts here, and the effect stays the plain object.
+    if (effectType == 1) {
+        PlayState::hasWind = true;
+        PlayState::wind = engine::G::random().floatIn(-120, -30);
+    }
+
+    Globals::playMusic(music, -1, loopTrack);
+}
+
+void Room::buildBackdrop() {
+    const int W = engine::toInt(rWidth * 8);
+    const int H = engine::toInt(rHeight * 8);
+    if (!bg) return;
+    const int n = int(bg->size());
+    engine::Random& random = engine::G::random();
+    for (int k = 1; k <= n; ++k) {
+        const BackDef& def = (*bg)[static_cast<std::size_t>(k - 1)];
+        const double f = double(k) / double(n);
+        std::shared_ptr<engine::Sprite> layer;
+        if (def.Color != 0) {
+            layer = std::make_shared<engine::Sprite>(0, 0);
+            layer->makeGraphic(W, H, def.Color);
+            layer->scrollFactor = {0, 0};
+        } else if (def.type == BackDef::TYPE_PIPES) {
+            std::shared_ptr<engine::TileBlock> pipe;
+            if (random.floatIn(0, 100) < 50) {
+                const int px = random.intIn(-16, W + 16);
+                pipe = std::make_shared<engine::TileBlock>(px, -32, 8, H + 64);
+                pipe->loadTiles("assets/images/pipes_v.png", 8, 8, 0);
+            } else {
+                const int py = random.intIn(-16, H + 16);
+                pipe = std::make_shared<engine::TileBlock>(-32, py, W + 64, 8);
+                pipe->loadTiles("assets/images/pipes_h.png", 8, 8, 0);
+            }
+            pipe->scrollFactor = {f, f * 0.4 + 0.6};
+            layer = pipe;
+        } else {
+            const int b = def.height != 0 ? def.height : H;
+            const int xo = random.intIn(-def.tileWidth, 0);
+            const int w = engine::toInt((W - xo) * (f + 1));
+            int y = 0;
+            if (def.type == BackDef::TYPE_SOLID) y = engine::toInt(H - 0.75 * b - 0.25 * b * (n - k + 1));
+            auto block = std::make_shared<engine::TileBlock>(xo, y, w, b);
+            block->loadTiles(def.ImgSet.value_or(""), def.tileWidth, def.tileHeight, def.Empties);
+            // Farther layers are darker; the farthest come out as black silhouettes.
+            block->colorTransform(f - 0.2, f - 0.2, f - 0.2, 1);
+            block->scrollFactor.x = f;
+            layer = block;
+        }
+        PlayState::lyrBackEffects->add(layer);
+        effects.push_back(layer);
+    }
+}
+
+void Room::clearLayer(engine::Group& layer) {
+    auto members = std::move(layer.members);
+    layer.members.clear();
+    for (auto& m : members)
+        if (m) m->destroy();
+}
+
+void Room::clearRoom(bool restore, RoomDef& def) {
+    engine::Camera& camera = engine::G::camera();
+    camera.flash(0xFFFFFFFF, 1.0, {}, true);
+    camera.follow(PlayState::_p, engine::FollowStyle::LOCKON, 0);
+
+    if (restore) {
+        def.TreasureDefs = Globals::CloneMatrix(def.oTreasureDefs);
+        def.BreakDefs = Globals::CloneMatrix(def.oBreakDefs);
+        def.EnemyDefs = Globals::CloneMatrix(def.oEnemyDefs);
+    } else {
+        def.oTreasureDefs = Globals::CloneMatrix(def.TreasureDefs);
+        def.oBreakDefs = Globals::CloneMatrix(def.BreakDefs);
+        def.oEnemyDefs = Globals::CloneMatrix(def.EnemyDefs);
+    }
+
+    effects.clear();
+    // The agent no longer rides anything of this room.
+    if (PlayState::_p) PlayState::_p->elevator.reset();
+    treasures.clear();
+    enemies.clear();
+    doors.clear();
+
+    // The effect object lives in the state itself, not in a layer: take it
+    // out, or every visit would leave one more dead effect behind.
+    if (effect) {
+        effect->kill();
+        if (engine::G::hasGame() && engine::G::game().state()) engine::G::game().state()->remove(effect.get(), true);
+        effect->destroy();
+    }
+    if (mapBack) mapBack->kill();
+    if (mapWalls) mapWalls->kill();
+    if (mapWater) mapWater->kill();
+
+    for (auto& b : PlayState::_pBullets)
+        if (b) b->destroy();
+    PlayState::_pBullets = {};
+    for (auto& b : PlayState::_eBullets)
+        if (b) b->destroy();
+    PlayState::_eBullets = {};
+    for (auto& b : PlayState::_pickups)
+        if (b) b->destroy();
+    PlayState::_pickups = {};
+
+    for (const auto* layer :
+         {&PlayState::lyrBackEffects, &PlayState::lyrEffectsBack, &PlayState::lyrBack, &PlayState::lyrWalls,
+          &PlayState::lyrBossWalls, &PlayState::lyrBossBack, &PlayState::lyrBossParts, &PlayState::lyrBreaks,
+          &PlayState::lyrDoors, &PlayState::lyrRainbow, &PlayState::lyrStuff2, &PlayState::lyrBoss,
+          &PlayState::lyrStuff, &PlayState::lyrPickups, &PlayState::lyrBullets, &PlayState::lyrPBullets,
+          &PlayState::lyrBossFront, &PlayState::lyrBossFrontParts, &PlayState::lyrBossWallsFront, &PlayState::lyrWater,
+          &PlayState::lyrSplashes, &PlayState::lyrEffectsFront, &PlayState::lyrSparks, &PlayState::lyrDust,
+          &PlayState::lyrEmitters})
+        if (*layer) clearLayer(**layer);
+}

@@ -1,0 +1,30 @@
+#include "screens/MenuState.hpp"
+
+#include <memory>
+
+#include "engine/game.hpp"
+#include "level/PlayState.hpp"
+#include "shell/GameFont.hpp"
+#include "shell/Globals.hpp"
+#include "shell/UIControl.hpp"
+
+void MenuState::create() {
+    engine::G::camera().bgColor = Globals::OUR_BLACK;
+    auto title = std::make_shared<GameFont>("KORVENAL");
+    title->screenCenter();
+    title->setY(48);
+    add(title);
+    auto hint = std::make_shared<GameFont>("PRESS JUMP");
+    hint->screenCenter();
+    hint->setY(68);
+    add(hint);
+}
+
+void MenuState::update(double elapsed) {
+    Globals::checkSoundKeys(elapsed);
+    engine::State::update(elapsed);
+    if (UIControl::wasJustPressed({Globals::KEY_JUMP})) {
+        Globals::StartLevel = 0;
+        engine::G::switchState(std::make_shared<PlayState>());
+    }
+}
