@@ -1,0 +1,270 @@
+// The order of a frame, freezing, the pause overlay, and death with its restart.
+#include <gtest/gtest.h>
+
+#include "enemies/Enemy.hpp"
+#include "engine/keyboard.hpp"
+#include "level/Door.hpp"
+#include "level/Player.hpp"
+#include "level/Room.hpp"
+#include "level/Treasure.hpp"
+#include "level_fixture.hpp"
+#include "screens/MenuState.hpp"
+#include "screens/PauseSubState.hpp"
+#include "shell/Globals.hpp"
+
+using level_fixture::LevelTest;
+using level_fixture::RoomDraw;
+
+namespace {
+
+// Counts the updates of the layer it sits in.
+struct UpdateProbe : engine::Basic {
+    int updates = 0;
+    void update(double) override { ++updates; }
+};
+
+RoomDraw hall(int number = 40) {
+    RoomDraw d;
+    d.number = number;
+    d.rows = {
+        "........................",
+        "........................",
+        ".S.....E.......c........",
+        "########################",
+    };
+    d.doors = {DoorList(0, 160, 16, 41, 0)};
+    return d;
+}
+
+}  // namespace
+
+TEST_F(LevelTest, AFrozenFrameSkipsPickupsAndDoorsButWallsStillStopBodies) {
+    Globals::PowerUps = {engine::Value::stringMap(), engine::Value::stringMap()};
+    enter(hall());
+    Player& p = *PlayState::_p;
+    auto coin = PlayState::_room->treasures.at(0);
+    // Standing on the coin and the door at once, falling into the floor.
+    p.setPosition(coin->x, 24 - p.height - 1);
+    p.last = {p.x, p.y};
+    p.velocity = {0, 200};
+    PlayState::_room->doors[0]->setPosition(p.x, p.y);
+    Globals::Freeze = true;
+    steps(1);
+    EXPECT_TRUE(coin->alive);
+    EXPECT_FALSE(PlayState::onDoor);
+    EXPECT_FALSE(state->_updoor->visible);
+    steps(1);
+    EXPECT_NEAR(p.y + p.height, 24, 0.1);  // stopped by the floor
+
+    Globals::Freeze = false;
+    steps(1);
+    EXPECT_FALSE(coin->alive);
+    EXPECT_TRUE(PlayState::onDoor);
+    EXPECT_EQ(PlayState::toDoor, (std::array<std::int32_t, 2>{41, 0}));
+    EXPECT_TRUE(state->_updoor->visible);
+}
+
+TEST_F(LevelTest, ARoomSwitchRunsAtTheStartOfTheNextFrameAndEndsIt) {
+    enter(hall());
+    RoomDraw other = hall(41);
+    other.doors = {DoorList(0, 24, 16, 40, 0)};
+    PlayState::rooms.resize(42);
+    PlayState::rooms[41] = level_fixture::makeRoom(other);
+    auto probe = std::make_shared<UpdateProbe>();
+    PlayState::lyrHUD->add(probe);
+    PlayState::toDoor = {41, 0};
+    PlayState::roomSwitch = true;
+    const double timer = state->_playTimer;
+    steps(1);
+    EXPECT_EQ(PlayState::_current_room, 41);
+    EXPECT_FALSE(PlayState::roomSwitch);
+    EXPECT_GT(state->_playTimer, timer);  // the timers ran first
+    EXPECT_EQ(probe->updates, 0);         // no layer was updated
+    EXPECT_FALSE(Globals::Freeze);
+    steps(1);
+    EXPECT_EQ(probe->updates, 1);
+}
+
+TEST_F(LevelTest, ReleasingPauseOpensTheOverlayAndNothingElseRunsThatFrame) {
+    enter(hall());
+    auto probe = std::make_shared<UpdateProbe>();
+    PlayState::lyrHUD->add(probe);
+    const int pause = Globals::keyBind(Globals::KEY_PAUSE);
+    key(pause, true);
+    steps(3);  // held: nothing yet
+    EXPECT_FALSE(state->subState());
+    const int before = probe->updates;
+    const double timer = state->_playTimer;
+    key(pause, false);
+    steps(1);
+    EXPECT_TRUE(Globals::Freeze);
+    EXPECT_TRUE(Globals::PFreeze);
+    EXPECT_EQ(probe->updates, before);
+    EXPECT_DOUBLE_EQ(state->_playTimer, timer);
+    steps(1);
+    auto pauseState = std::dynamic_pointer_cast<PauseSubState>(state->subState());
+    ASSERT_TRUE(pauseState);
+    steps(5);
+    EXPECT_EQ(probe->updates, before);  // the level is not updated under the overlay
+
+    // Pause does not close it; resume does, one frame after the click.
+    key(pause, true);
+    steps(1);
+    key(pause, false);
+    steps(1);
+    EXPECT_EQ(state->subState(), pauseState);
+    pauseState->clickContinue();
+    EXPECT_TRUE(Globals::Freeze);
+    steps(1);
+    EXPECT_FALSE(state->subState());
+    EXPECT_FALSE(Globals::Freeze);
+    EXPECT_FALSE(Globals::PFreeze);
+    EXPECT_FALSE(game().mouse.visible());
+    steps(1);
+    EXPECT_GT(probe->updates, before);
+}
+
+TEST_F(LevelTest, PauseStaysShutWhileTheLevelIsFrozen) {
+    const int pause = Globals::keyBind(Globals::KEY_PAUSE);
+    Globals::PFreeze = true;
+    key(pause, true);
+    steps(1);
+    key(pause, false);
+    steps(2);
+    EXPECT_FALSE(state->subState());
+}
+
+TEST_F(LevelTest, QuittingFromThePauseLeavesForTheMenu) {
+    state->openSubState(std::make_shared<PauseSubState>([this] { state->returnMenu(); },
+                                                        [this] { state->returnContinue(); }));
+    steps(1);
+    auto pauseState = std::dynamic_pointer_cast<PauseSubState>(state->subState());
+    ASSERT_TRUE(pauseState);
+    pauseState->clickMenu();
+    steps(1);
+    EXPECT_EQ((*Globals::Events)["quit_to_menu"], 1);
+    EXPECT_EQ(game().state(), state.get());  // the flash and fade run first
+    steps(60);
+    EXPECT_TRUE(dynamic_cast<MenuState*>(game().state()));
+    EXPECT_FALSE(Globals::Freeze);
+    EXPECT_TRUE(Globals::bPowers.empty());
+    EXPECT_EQ(Globals::MaxHealth, 5);
+}
+
+TEST_F(LevelTest, DyingUndoesTheRoomButLeavingKeepsWhatWasDone) {
+    Globals::PowerUps = {engine::Value::stringMap(), engine::Value::stringMap()};
+    RoomDraw side = hall(41);
+    side.doors = {DoorList(0, 24, 16, 40, 0)};
+    PlayState::rooms.resize(42);
+    PlayState::rooms[41] = level_fixture::makeRoom(side);
+    auto& count = *state->levelCount();
+
+    auto killAndTake = [&] {
+        Player& p = *PlayState::_p;
+        auto e = PlayState::_room->enemies.at(0);
+        p.setPosition(e->x, e->y + 1 - p.height);
+        state->PlayerBumpsEnemy(*e, p);
+        ASSERT_FALSE(e->alive);
+        state->getTreasure(p, *PlayState::_room->treasures.at(0));
+        Globals::rapid = 2;
+        Globals::takePowerUp(0, "40_1_1", "range");
+    };
+
+    enter(hall(), 0);
+    const int killed = count[1], coins = count[3];
+    killAndTake();
+    EXPECT_EQ(count[1], killed + 1);
+    EXPECT_EQ(count[3], coins + 1);
+
+    // Falling out of the room: the fade, then the same room through the
+    // same door, as it was entered.
+    PlayState::_p->health = 1;
+    PlayState::_p->setPosition(40, 100);
+    steps(1);
+    EXPECT_EQ(game().camera.fadeAlpha() > 0 || game().camera.fadeRunning(), true);
+    steps(50);
+    EXPECT_EQ(PlayState::_current_room, 40);
+    EXPECT_EQ(state->enteredDoor, 0);
+    EXPECT_TRUE(PlayState::_p->alive);
+    EXPECT_EQ(PlayState::_p->health, Globals::MaxHealth);
+    EXPECT_DOUBLE_EQ(game().camera.fadeAlpha(), 0);
+    EXPECT_EQ(PlayState::_room->enemies.size(), 1u);
+    EXPECT_EQ(PlayState::_room->treasures.size(), 1u);
+    EXPECT_EQ(count[1], killed);
+    EXPECT_EQ(count[3], coins);
+    EXPECT_EQ(Globals::rapid, 0);
+    EXPECT_FALSE(Globals::PowerUps[0].has("40_1_1"));
+    EXPECT_EQ((*Globals::Events)["died"], 1);
+
+    // Leaving alive and coming back: both stay gone.
+    killAndTake();
+    state->SwitchRooms(41, 0);
+    state->SwitchRooms(40, 0);
+    EXPECT_TRUE(PlayState::_room->enemies.empty());
+    EXPECT_TRUE(PlayState::_room->treasures.empty());
+    EXPECT_EQ(count[1], killed + 1);
+
+    // ... even after a death in another room.
+    state->SwitchRooms(41, 0);
+    state->onDeath();
+    EXPECT_EQ(PlayState::_current_room, 41);
+    state->SwitchRooms(40, 0);
+    EXPECT_TRUE(PlayState::_room->enemies.empty());
+}
+
+TEST_F(LevelTest, ADeathRebuildsTheGunListInKindOrder) {
+    enter(hall());
+    Globals::rapid = 2;
+    Globals::spread = 1;
+    Globals::explode = 1;
+    state->SwitchRooms(40, -1);  // the snapshot holds these
+    Globals::bPowers = {2, 1, 3, 1};
+    Globals::rapid = 3;
+    state->onDeath();
+    EXPECT_EQ(Globals::bPowers, (std::vector<int>{1, 1, 3, 2}));
+    EXPECT_EQ(state->enteredDoor, -1);
+}
+
+TEST_F(LevelTest, HealthDroppingToZeroStartsOneDeathFade) {
+    enter(hall());
+    PlayState::_p->health = 1;
+    PlayState::_p->setPosition(40, 100);
+    steps(10);
+    PlayState::_p->health = -1;  // a second drop while the fade runs
+    steps(40);
+    EXPECT_EQ((*Globals::Events)["died"], 1);
+}
+
+TEST_F(LevelTest, ALevelStartsWithThePickupsOfEarlierRunsOnlyFromASavedGame) {
+    struct Case {
+        bool saved;
+        int character;
+        int maxHealth;
+        std::vector<int> guns;
+        std::size_t powers;
+    };
+    const Case cases[] = {
+        {false, Globals::PLAYER_AGENT, 5, {}, 0},
+        {true, Globals::PLAYER_AGENT, 6, {1, 2}, 12},
+        {true, Globals::PLAYER_STING, 6, {}, 12},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.saved) + " " + std::to_string(c.character));
+        Globals::PowerUps = {engine::Value::stringMap(), engine::Value::stringMap()};
+        Globals::PowerUps[0].set("0_5_5", "explode");
+        Globals::PowerUps[0].set("0_6_5", "healthup");
+        Globals::PowerUps[0].set("0_7_5", "treasure");
+        Globals::PowerUps[0].set("0_8_5", "range");
+        Globals::PowerUps[1].set("0_9_5", "spread");  // the other difficulty
+        Globals::saveData().set("saved", c.saved);
+        Globals::playingAs = c.character;
+        auto next = std::make_shared<PlayState>();
+        game().switchState(next);
+        steps(1);
+        EXPECT_EQ(Globals::MaxHealth, c.maxHealth);
+        EXPECT_EQ(PlayState::_p->health, c.maxHealth);
+        EXPECT_EQ(Globals::bPowers, c.guns);
+        EXPECT_EQ(Globals::spread, 0);
+        EXPECT_EQ(PlayState::EnabledPowers.size(), c.powers);
+    }
+}
