@@ -474,6 +474,13 @@ void Player::kill() {
 
 void Player::reset(double X, double Y) {
     engine::Sprite::reset(X, Y);
+    // A death in the middle of a dive kick never lands it, and the landing is
+    // what lowers the raised speed limits again: without this the agent would
+    // come back rising and falling at five times its speed.
+    maxVelocity = {static_cast<double>(_max_speed), static_cast<double>(_jump_power)};
+    // Nor does a dash cut short by the death go on after it.
+    _dash = 0;
+    _dash_counter = 0;
     health = Globals::MaxHealth;
     setFacing(side::RIGHT);
     if (_gun) _gun->reset(x, y);

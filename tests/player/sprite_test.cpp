@@ -2,6 +2,8 @@
 // and the hurt, death and reset it goes through.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "engine/core.hpp"
 #include "engine/group.hpp"
 #include "lab.hpp"
@@ -166,6 +168,47 @@ TEST(PlayerHealth, HurtDeathAndReset) {
     EXPECT_TRUE(p._gun->exists);
     EXPECT_EQ(p._gun->x, 16);
     EXPECT_EQ(p.attack_no, -1);
+}
+
+TEST(PlayerHealth, ResetAfterADeathInADiveKickRestoresTheSpeedLimits) {
+    Lab lab(floorRoom(), Globals::PLAYER_STING);
+    Player& p = lab.player();
+    lab.place(40, 10);
+    p.attack_no = 5;  // diving
+    lab.step();
+    EXPECT_DOUBLE_EQ(p.maxVelocity.y, 325);
+    p.health = 1;
+    p.hurt(1);  // dies before landing
+    lab.step(60);
+    p.reset(40, 10);
+    EXPECT_DOUBLE_EQ(p.maxVelocity.x, 65);
+    EXPECT_DOUBLE_EQ(p.maxVelocity.y, 105);
+    // So a jump rises at the usual speed again.
+    lab.settle();
+    lab.hold({Globals::KEY_JUMP});
+    lab.step(8);
+    EXPECT_GE(p.velocity.y, -105);
+}
+
+TEST(PlayerHealth, ResetAfterADeathInADashStandsStill) {
+    Lab lab(floorRoom(), Globals::PLAYER_STING);
+    Player& p = lab.player();
+    lab.stand(5, 13);
+    lab.settle();
+    lab.hold({Globals::KEY_RIGHT});
+    lab.step();
+    lab.hold({});
+    lab.step(2);
+    lab.hold({Globals::KEY_RIGHT});
+    lab.step(2);
+    ASSERT_GT(p.velocity.x, 200);  // dashing
+    p.health = 1;
+    p.hurt(1);
+    lab.hold({});
+    lab.step(60);
+    p.reset(40, 60);
+    lab.step(10);
+    EXPECT_LT(std::fabs(p.velocity.x), 1);
 }
 
 TEST(PlayerHealth, ShieldAbsorbsAHitAndComesBack) {
