@@ -284,6 +284,81 @@ TEST(MapCheck, EachFixtureBreaksOneRuleAndIsRejected) {
     }
 }
 
+// The boss rooms of the moon levels, each as a bare arena that keeps its
+// boss's needs, then broken in one way.
+std::vector<std::string> arena(int cols, int rows, int floorRow, char fill = '.') {
+    std::vector<std::string> out(rows, std::string(cols, 'X'));
+    for (int r = 1; r < floorRow; ++r) out[r] = "X" + std::string(cols - 2, fill) + "X";
+    return out;
+}
+
+RoomData bossRoom(std::vector<std::string> rows, int boss, Cell start, bool water = false) {
+    RoomData d = build(rows, water);
+    d.boss = boss;
+    d.doors.clear();
+    d.start = start;
+    return d;
+}
+
+RoomData eyeRoom() { return bossRoom(arena(21, 16, 13), 4, {10, 11}); }
+RoomData sharkRoom() {
+    std::vector<std::string> rows = arena(21, 31, 30);
+    rows[15] = "X" + std::string(19, '~') + "X";
+    for (int r = 16; r <= 29; ++r) rows[r] = "X" + std::string(19, 'w') + "X";
+    return bossRoom(rows, 5, {8, 4}, true);
+}
+RoomData finalRoom() { return bossRoom(arena(30, 20, 17), 6, {2, 15}); }
+
+TEST(MapCheck, TheMoonBossesGetTheRoomsTheyNeed) {
+    for (const RoomData& d : {eyeRoom(), sharkRoom(), finalRoom()})
+        EXPECT_TRUE(mapcheck::checkRoom(d).empty()) << "boss " << d.boss << describe(mapcheck::checkRoom(d));
+    const Case cases[] = {
+        {"a ledge across the mini eyes' flight", [] {
+             RoomData d = eyeRoom();
+             d.wall.set(3, 9, 40);
+             return d;
+         }, "boss-room", {3, 9}},
+        {"a dent in the floor the eye falls onto", [] {
+             RoomData d = eyeRoom();
+             d.wall.set(10, 13, 0);
+             return d;
+         }, "boss-room", {8, 4}},
+        {"a rock in the shark's water", [] {
+             RoomData d = sharkRoom();
+             d.wall.set(10, 20, 40);
+             d.water->set(10, 20, 0);
+             return d;
+         }, "boss-room", {10, 20}},
+        {"a hole in the final boss's floor", [] {
+             RoomData d = finalRoom();
+             d.wall.set(12, 17, 0);
+             return d;
+         }, "boss-room", {12, 17}},
+        {"lava where the final boss's eyes appear", [] {
+             RoomData d = finalRoom();
+             d.enemy.set(28, 15, 12);
+             d.enemy.set(28, 16, 12);
+             return d;
+         }, "boss-room", {28, 15}},
+    };
+    for (const Case& c : cases) {
+        std::vector<Problem> problems = mapcheck::checkRoom(c.room());
+        bool found = false;
+        for (const Problem& p : problems)
+            if (p.rule == c.rule && p.col == c.cell.c && p.row == c.cell.r) found = true;
+        EXPECT_TRUE(found) << c.name << ":" << describe(problems);
+    }
+}
+
+TEST(MapCheck, WaterUnderALedgeAndLavaOverAFireballAreSound) {
+    RoomData d = build(with(BASE, {{15, 8, "~X~~"}, {15, 9, "wwww"}}), true);
+    d.enemy.set(7, 8, 12);
+    d.enemy.set(7, 9, 11);
+    d.enemy.set(8, 9, 12);
+    std::vector<Problem> problems = mapcheck::checkRoom(d);
+    EXPECT_TRUE(problems.empty()) << describe(problems);
+}
+
 TEST(MapCheck, ABlockInTheWayIsShotAway) {
     // Walls of one- and two-hit blocks across the floor do not stop the agent.
     std::vector<Problem> problems =

@@ -132,6 +132,28 @@ TEST_F(Compile, DecorationGrowsOnTopOfItsMaterialInFreeCellsOnly) {
     EXPECT_EQ(room->wall.at(3, 1), 5);
 }
 
+TEST(CompileAllSolid, DecorationGoesToTheBackWhereEveryWallTileIsSolid) {
+    std::string err;
+    std::optional<rooms::TilesetInfo> set = rooms::readTileset(
+        "solid",
+        "tiles 100\nwalls all-solid\nmaterial rock solid\n  masks 20 21 22 23 24 25 26 27 28 29 30 31 32 33 34 35\n"
+        "  top-decor 5 chance 100\nmaterial panel back\n  masks 70 70 70 70 70 70 70 70 70 70 70 70 70 70 70 70\n",
+        err);
+    ASSERT_TRUE(set) << err;
+    rooms::TilesetLoader loader = [&](const std::string&, std::string&) { return &*set; };
+    auto room = rooms::compileRoom(
+        "rooms 0\ntileset solid\nlegend\nR wall=rock\nc treas=1\nmap\nRRRRR\nR.c.R\nRRRRR\nend\n"
+        "back-legend\np back=panel\nback\n.....\n...p.\n.....\nend\n",
+        loader, err);
+    ASSERT_TRUE(room) << err;
+    // On the rock's top: the decoration is drawn in the back, also behind the
+    // coin, but never over a back the room sets, and nothing in the wall.
+    EXPECT_EQ(room->back.at(1, 1), 5);
+    EXPECT_EQ(room->back.at(2, 1), 5);
+    EXPECT_EQ(room->back.at(3, 1), 70);
+    for (int c = 1; c <= 3; ++c) EXPECT_EQ(room->wall.at(c, 1), 0);
+}
+
 TEST_F(Compile, TheExtraWallColumnAndTheOverlay) {
     auto room = compile(
         "rooms 0\ntileset test\nextra-wall-column\noverlay solid\nwater\nlegend\nR wall=rock\n~ water=1\nmap\n"
@@ -178,6 +200,8 @@ TEST(TilesetDescription, RejectsWhatItCannotUse) {
         {"tiles 10\nmaterial a solid\n", "no masks line"},
         {"tiles 10\n  fill 1\n", "outside a material"},
         {"material a solid\n", "no \"tiles"},
+        {"tiles 10\nwalls all-solid\nmaterial a deco\n  masks 1 2 3 4 5 6 7 8 9 1 2 3 4 5 6 7\n", "belongs to the back"},
+        {"tiles 10\nwalls some-solid\n", "walls all-solid"},
     };
     for (const auto& [text, words] : bad) {
         std::string err;

@@ -341,7 +341,8 @@ void checkSizes(const RoomData& d, std::vector<Problem>& out) {
     if (d.water) expect("Water", *d.water, cols, rows);
     if (!rules.water.empty() && !d.water) add(out, d, -1, -1, "size", "the room has no Water grid");
     if (rules.water.empty() && d.water) add(out, d, -1, -1, "size", "the room has a Water grid it does not use");
-    if (cols < 21 || rows < 16) add(out, d, -1, -1, "size", "a room must be at least 21x16 cells to fill the view");
+    // The view is 20x15 cells; rooms of 15 rows scroll only sideways.
+    if (cols < 21 || rows < 15) add(out, d, -1, -1, "size", "a room must be at least 21x15 cells to fill the view");
 }
 
 void checkTiles(const RoomData& d, std::vector<Problem>& out) {
@@ -422,8 +423,8 @@ void checkPlacement(const RoomData& d, const Space& space, std::vector<Problem>&
                 add(out, d, c, r, "enemy-floor", "enemy " + std::to_string(e) + " needs a floor under its cell");
             if (e == 3 && space.solid(c, r - 1))
                 add(out, d, c, r, "enemy-floor", "a robot needs the cell above it free");
-            if (e == 12 && !floor && d.enemy.at(c, r + 1) != 12)
-                add(out, d, c, r, "enemy-floor", "lava needs a floor or more lava under it");
+            if (e == 12 && !floor && d.enemy.at(c, r + 1) != 12 && d.enemy.at(c, r + 1) != 11)
+                add(out, d, c, r, "enemy-floor", "lava needs a floor, more lava or a fireball under it");
             if (e == 18 && !(d.water && d.water->at(c, r)))
                 add(out, d, c, r, "fish", "a fish must start in water");
             if (e == 11) {
@@ -517,7 +518,8 @@ void checkPools(const RoomData& d, const Space& space, std::vector<Problem>& out
             if (!v) continue;
             const int above = w.at(c, r - 1);
             if (v == 1 && above) add(out, d, c, r, "pool", "a water surface must have no water above it");
-            if (v == 2 && !above) add(out, d, c, r, "pool", "water under open air must be a surface (1)");
+            if (v == 2 && !above && !space.solid(c, r - 1))
+                add(out, d, c, r, "pool", "water under open air must be a surface (1)");
             if (above) continue;
             int y = r;
             while (y < w.rows() && w.at(c, y) && !space.solid(c, y)) ++y;
@@ -549,6 +551,12 @@ void checkBossRoom(const RoomData& d, const Space& space, std::vector<Problem>& 
                     return;
                 }
     };
+    // A helper the boss summons clears the Enemy cell where it appeared when it dies.
+    auto helpers = [&](std::initializer_list<Cell> cells) {
+        for (Cell c : cells)
+            if (d.enemy.at(c.c, c.r))
+                add(out, d, c.c, c.r, "boss-room", "the boss's helpers appear here: keep the Enemy cell empty");
+    };
     const int cols = d.treas.cols();
     switch (d.boss) {
         case 1:
@@ -573,6 +581,39 @@ void checkBossRoom(const RoomData& d, const Space& space, std::vector<Problem>& 
                 if (d.enemy.at(2, r)) add(out, d, 2, r, "boss-room", "comets arrive here: keep the cell empty");
             mustBeFree(1, 1, cols - 1, 25, "the final chase needs an open room");
             mustBeSolid(cols, 0, cols, d.wall.rows() - 1, "the final chase needs a wall in the extra column");
+            break;
+        case 4: {
+            // The eye drops out of its shell at x 70-98 and lies on the floor below.
+            int floor = -1;
+            for (int c = 8; c <= 12; ++c) {
+                int r = 4;
+                while (r < d.treas.rows() && !space.solid(c, r)) ++r;
+                if (r >= d.treas.rows()) floor = -2;
+                else if (floor == -1) floor = r;
+                else if (floor != r) floor = -2;
+            }
+            if (floor < 0) add(out, d, 8, 4, "boss-room", "the eye boss falls onto a flat floor under x 70-98");
+            // Mini eyes cross the room from both sides at y 56-96.
+            mustBeFree(1, 6, cols - 2, 12, "mini eyes fly across rows 6 to 12: keep them open");
+            helpers({{1, 7}, {1, 9}, {1, 11}, {cols - 2, 7}, {cols - 2, 9}, {cols - 2, 11}});
+            break;
+        }
+        case 5:
+            // The shark makes its passes at y 128-240 and spits fish wherever it is.
+            for (int r = 16; r <= 29; ++r)
+                for (int c = 1; c <= cols - 2; ++c)
+                    if (!space.water(c, r) || space.solid(c, r)) {
+                        add(out, d, c, r, "boss-room", "the shark swims through open water across rows 16 to 29");
+                        r = 30;
+                        break;
+                    }
+            if (!d.enemy.allZero()) add(out, d, -1, -1, "boss-room", "the shark's pool holds no enemies");
+            break;
+        case 6:
+            // The torso rises until its bottom is above y 136; eyes cross at y 72-128.
+            mustBeSolid(1, 17, cols - 2, 17, "the final boss's room needs a floor along row 17");
+            mustBeFree(1, 9, cols - 2, 16, "the final arena above row 17 must be open");
+            helpers({{1, 9}, {1, 11}, {1, 13}, {1, 15}, {cols - 2, 9}, {cols - 2, 11}, {cols - 2, 13}, {cols - 2, 15}});
             break;
         default: break;
     }

@@ -3,13 +3,14 @@
 // fails the build.
 //
 //   mapcheck --content DIR --tilesets DIR [--level L]... [--room N]... [--draft STEM:TILESET]...
-//            [--whole ID:TILESET]... [--overlay ID:WALLS_ID] [--stamp FILE]
+//            [--whole ID:TILESET]... [--overlay ID:WALLS_ID] [--zero ID:SIZE_ID]... [--stamp FILE]
 //
 // --level checks every room of level L (0-5) with its doors and reachability,
 // and the start cells of the boss-rush rooms that reuse its grids; --room
 // checks one room alone, entered at its start cell and every door. --draft and
 // --whole check grids that no room reads (the five layers of a stem, or one
-// whole-room text); --overlay checks the boss-2 overlay against its walls.
+// whole-room text); --overlay checks the boss-2 overlay against its walls;
+// --zero checks a grid that must hold only zeros in the size of another.
 #include <cstdio>
 #include <exception>
 #include <cstdlib>
@@ -32,13 +33,13 @@ using roomtable::Layer;
 struct Options {
     std::string content, tilesets, stamp;
     std::vector<int> levels, rooms;
-    std::vector<std::pair<std::string, std::string>> drafts, wholes, overlays;
+    std::vector<std::pair<std::string, std::string>> drafts, wholes, overlays, zeros;
 };
 
 int usage(const std::string& why) {
     std::fprintf(stderr,
                  "mapcheck: %s\nusage: mapcheck --content DIR --tilesets DIR [--level L]... [--draft STEM:TILESET]... "
-                 "[--whole ID:TILESET]... [--overlay ID:WALLS_ID] [--stamp FILE]\n",
+                 "[--whole ID:TILESET]... [--overlay ID:WALLS_ID] [--zero ID:SIZE_ID]... [--stamp FILE]\n",
                  why.c_str());
     return 2;
 }
@@ -164,6 +165,16 @@ public:
             }
     }
 
+    void zero(const std::string& id, const std::string& sizeId) {
+        std::optional<rooms::IntGrid> g = layer(id, id);
+        std::optional<rooms::IntGrid> size = layer(sizeId, id);
+        if (!g || !size) return;
+        if (g->cols() != size->cols() || g->rows() != size->rows())
+            problems.push_back({id, -1, -1, "size", "the grid is not the size of " + sizeId});
+        else if (!g->allZero())
+            problems.push_back({id, -1, -1, "code", "the grid must hold only zeros"});
+    }
+
     std::vector<Problem> problems;
 
 private:
@@ -188,8 +199,8 @@ int main(int argc, char** argv) {
             o.levels.push_back(v[0] - '0');
         } else if (a == "--room") {
             o.rooms.push_back(std::atoi(v.c_str()));
-        } else if ((a == "--draft" || a == "--whole" || a == "--overlay") && splitPair(v, pair)) {
-            (a == "--draft" ? o.drafts : a == "--whole" ? o.wholes : o.overlays).push_back(pair);
+        } else if ((a == "--draft" || a == "--whole" || a == "--overlay" || a == "--zero") && splitPair(v, pair)) {
+            (a == "--draft" ? o.drafts : a == "--whole" ? o.wholes : a == "--zero" ? o.zeros : o.overlays).push_back(pair);
         } else return usage("unknown option or value: " + a + " " + v);
     }
     if (o.content.empty() || o.tilesets.empty()) return usage("--content and --tilesets are needed");
@@ -206,6 +217,7 @@ int main(int argc, char** argv) {
     for (const auto& [stem, set] : o.drafts) checker.draft(stem, set);
     for (const auto& [id, set] : o.wholes) checker.whole(id, set);
     for (const auto& [id, walls] : o.overlays) checker.overlay(id, walls);
+    for (const auto& [id, sizeId] : o.zeros) checker.zero(id, sizeId);
 
     for (const Problem& p : checker.problems) std::fprintf(stderr, "mapcheck: %s\n", p.text().c_str());
     if (!checker.problems.empty()) {

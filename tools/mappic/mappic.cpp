@@ -82,11 +82,13 @@ std::shared_ptr<Image> loadImage(const std::string& path) {
     }
 }
 
-// Draws tile t of a one-row tileset at (x, y); a missing image draws grey shades.
+// Draws tile t of a tileset (tiles in reading order) at (x, y); a missing
+// image draws grey shades.
 void drawTile(Image& out, const Image* set, int t, int x, int y, bool solid) {
     if (t <= 0 && set) return;
-    if (set && t * 8 + 8 <= set->width()) {
-        out.blendFrom(*set, t * 8, 0, 8, 8, x, y);
+    const int perRow = set ? set->width() / 8 : 0;
+    if (set && perRow > 0 && t < perRow * (set->height() / 8)) {
+        out.blendFrom(*set, t % perRow * 8, t / perRow * 8, 8, 8, x, y);
         return;
     }
     if (t <= 0) return;
@@ -100,6 +102,49 @@ Color enemyColor(int e) {
     if (e == 17) return 0xFFFF40FF;
     if (mapcheck::flyingEnemy(e)) return 0xFF40C0FF;
     return 0xFFE02020;
+}
+
+// A few of the random pipes the Pipes backdrop lays behind the room, with
+// the shades between them, so the picture shows what the room's back covers.
+void drawPipes(Image& img, const std::string& content, int seed) {
+    auto v = loadImage(content + "/assets/images/pipes_v.png");
+    auto h = loadImage(content + "/assets/images/pipes_h.png");
+    if (!v || !h) return;
+    std::uint32_t state = 0x9E3779B9u * static_cast<std::uint32_t>(seed + 1);
+    auto next = [&](int n) {
+        state = state * 1664525u + 1013904223u;
+        return static_cast<int>((state >> 8) % static_cast<std::uint32_t>(n));
+    };
+    const int groups[] = {16, 12, 13};
+    for (int g = 0; g < 3; ++g) {
+        for (int k = 0; k < groups[g]; ++k) {
+            const bool vertical = next(2) == 0;
+            const Image& set = vertical ? *v : *h;
+            const int tiles = set.width() / 8;
+            if (vertical) {
+                const int x = next(img.width() + 32) - 16;
+                for (int y = 0; y < img.height(); y += 8) img.blendFrom(set, next(tiles) * 8, 0, 8, 8, x, y);
+            } else {
+                const int y = next(img.height() + 32) - 16;
+                for (int x = 0; x < img.width(); x += 8) img.blendFrom(set, next(tiles) * 8, 0, 8, 8, x, y);
+            }
+        }
+        tint(img, 0, 0, img.width(), img.height(), 0x33000000);
+    }
+}
+
+// Stars over the black of space, where the room's back leaves it open.
+void drawStars(Image& img, int seed) {
+    std::uint32_t state = 0x2545F491u * static_cast<std::uint32_t>(seed + 7);
+    auto next = [&](int n) {
+        state = state * 1664525u + 1013904223u;
+        return static_cast<int>((state >> 8) % static_cast<std::uint32_t>(n));
+    };
+    const int count = img.width() * img.height() / 200;
+    for (int i = 0; i < count; ++i) {
+        const unsigned b = 120 + next(136);
+        img.set(next(img.width()), next(img.height()), engine::argb(255, b, b, b));
+    }
 }
 
 }  // namespace
@@ -160,12 +205,15 @@ int main(int argc, char** argv) {
         auto backSet = loadImage(content + "/" + roomtable::tilesetId(row.backTiles));
         auto wallSet = loadImage(content + "/" + roomtable::tilesetId(row.wallTiles));
         auto blocks = loadImage(content + "/assets/images/tiles.png");
+        auto waterTiles = loadImage(content + "/assets/images/water2.png");
         Image img(cols * 8, rows * 8);
         // The backdrop's mood: sky outside, dark rock in caves, black elsewhere.
         Color sky = row.backdrop == roomtable::Backdrop::TREES ? 0xFF6C8CB0
                     : row.backdrop == roomtable::Backdrop::CAVE ? 0xFF1C1A24
                                                                  : 0xFF000000;
         img.fill(sky);
+        if (row.backdrop == roomtable::Backdrop::PIPES) drawPipes(img, content, d.number);
+        if (row.effect == 4 || row.effect == 5) drawStars(img, d.number);
         for (int r = 0; r < rows; ++r)
             for (int c = 0; c < cols; ++c) {
                 drawTile(img, backSet.get(), d.back.at(c, r), c * 8, r * 8, false);
@@ -180,7 +228,12 @@ int main(int argc, char** argv) {
                     drawTile(img, blocks.get(), b >= 10 ? 94 : 34, x, y, true);
                     text(img, x + 2, y + 2, std::to_string(b % 10), 0xFFFFFFFF);
                 }
-                if (d.water && d.water->at(c, r)) tint(img, x, y, 8, 8, d.water->at(c, r) == 1 ? 0x9060A0FF : 0x803060D0);
+                if (d.water && d.water->at(c, r)) {
+                    if (waterTiles && waterTiles->width() >= 40)
+                        img.blendFrom(*waterTiles, d.water->at(c, r) == 1 ? 0 : 32, 0, 8, 8, x, y);
+                    else
+                        tint(img, x, y, 8, 8, d.water->at(c, r) == 1 ? 0x9060A0FF : 0x803060D0);
+                }
                 const int t = d.treas.at(c, r);
                 switch (t) {
                     case 0: break;

@@ -3,10 +3,13 @@
 //
 //   roomc --source FILE --tilesets DIR --out DIR --stem data/Map-1-01-
 //         [--whole-room data/Map-1-1-01.txt] [--overlay data/TMP-Boss2-Cheat.txt]
+//         [--zero-grid data/Map-6-05-Water.txt]
 //
 // --stem writes every layer of the stem (the ids the level catalogue reads),
 // --whole-room writes all layers into one text with "// Layer: ..." lines,
-// --overlay writes the boss-2 overlay grid. Each may be given more than once.
+// --overlay writes the boss-2 overlay grid, --zero-grid an all-zero grid of
+// the room's size (a layer the game embeds but no room reads). Each may be
+// given more than once.
 // The marks of the source are checked against the level catalogue: its doors
 // and start cells must be exactly those of the rooms it names.
 #include <algorithm>
@@ -27,7 +30,7 @@ namespace {
 int usage(const char* why) {
     std::fprintf(stderr,
                  "roomc: %s\nusage: roomc --source FILE --tilesets DIR --out DIR [--stem STEM]... "
-                 "[--whole-room ID]... [--overlay ID]...\n",
+                 "[--whole-room ID]... [--overlay ID]... [--zero-grid ID]...\n",
                  why);
     return 2;
 }
@@ -87,7 +90,7 @@ bool checkAgainstCatalogue(const rooms::CompiledRoom& room, std::string& error) 
 
 int main(int argc, char** argv) {
     std::string source, tilesetDir, outDir;
-    std::vector<std::string> stems, wholeRooms, overlays;
+    std::vector<std::string> stems, wholeRooms, overlays, zeroGrids;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (i + 1 >= argc) return usage(("missing value after " + a).c_str());
@@ -98,6 +101,7 @@ int main(int argc, char** argv) {
         else if (a == "--stem") stems.push_back(v);
         else if (a == "--whole-room") wholeRooms.push_back(v);
         else if (a == "--overlay") overlays.push_back(v);
+        else if (a == "--zero-grid") zeroGrids.push_back(v);
         else return usage(("unknown option " + a).c_str());
     }
     if (source.empty() || tilesetDir.empty() || outDir.empty()) return usage("--source, --tilesets and --out are needed");
@@ -154,5 +158,6 @@ int main(int argc, char** argv) {
         }
         write(id, rooms::writeGrid(*room->overlay));
     }
+    for (const std::string& id : zeroGrids) write(id, rooms::writeGrid(rooms::IntGrid(room->treas.cols(), room->treas.rows())));
     return ok ? 0 : 1;
 }

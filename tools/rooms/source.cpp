@@ -402,13 +402,21 @@ private:
             }
 
         // Decoration: pass-through tiles on top of and under solid materials,
-        // only in free cells that hold nothing else.
+        // only in free cells that hold nothing else. Where every wall tile is
+        // solid, decoration is drawn in the Back layer instead, over cells
+        // whose back is empty (and only when both layers share the tileset,
+        // since the tile numbers are the wall tileset's).
+        const bool decorInBack = wallSet_->allSolid;
+        if (decorInBack && backSet_ != wallSet_) return out;
         for (int r = 0; r < rows; ++r)
             for (int c = 0; c < cols; ++c) {
                 const Meaning& m = at(c, r);
-                if (m.wallMaterial >= 0 || m.wallTile >= 0 || m.treas || m.enemy || m.brk || m.water || m.door ||
-                    m.start)
+                if (m.wallMaterial >= 0 || m.wallTile >= 0) continue;
+                if (decorInBack) {
+                    if (c >= objCols || out.back.at(c, r) != 0 || m.brk || m.water) continue;
+                } else if (m.treas || m.enemy || m.brk || m.water || m.door || m.start) {
                     continue;
+                }
                 const Decor* decor = nullptr;
                 std::uint32_t salt = 0;
                 if (r + 1 < rows && at(c, r + 1).wallMaterial >= 0 && !at(c, r + 1).brk) {
@@ -428,7 +436,7 @@ private:
                 if (!decor) continue;
                 std::uint32_t h = cellHash(c, r, src_.seed, salt);
                 if (static_cast<int>(h % 100) >= decor->chance) continue;
-                out.wall.set(c, r, decor->tiles[(h / 100) % decor->tiles.size()]);
+                (decorInBack ? out.back : out.wall).set(c, r, decor->tiles[(h / 100) % decor->tiles.size()]);
             }
         return out;
     }

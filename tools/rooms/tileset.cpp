@@ -50,6 +50,9 @@ std::optional<TilesetInfo> readTileset(const std::string& name, const std::strin
         if (w[0] == "tiles") {
             if (w.size() != 2 || !readInt(w[1], info.tileCount) || info.tileCount < 1)
                 return fail("expected \"tiles <count>\"");
+        } else if (w[0] == "walls") {
+            if (w.size() != 2 || w[1] != "all-solid") return fail("expected \"walls all-solid\"");
+            info.allSolid = true;
         } else if (w[0] == "material") {
             if (w.size() != 3) return fail("expected \"material <name> solid|deco|back|prop\"");
             if (info.find(w[1])) return fail("material " + w[1] + " is described twice");
@@ -104,12 +107,17 @@ std::optional<TilesetInfo> readTileset(const std::string& name, const std::strin
         error = "no \"tiles <count>\" line";
         return std::nullopt;
     }
-    for (const Material& m : info.materials)
+    for (const Material& m : info.materials) {
+        if (info.allSolid && m.kind == MaterialKind::DECO) {
+            error = "material " + m.name + ": every wall tile of this tileset is solid, decoration belongs to the back";
+            return std::nullopt;
+        }
         for (int t : m.masks)
             if (t < 0) {
                 error = "material " + m.name + " has no masks line";
                 return std::nullopt;
             }
+    }
     return info;
 }
 

@@ -3,6 +3,10 @@
 //
 // A tileset description is a text file:
 //   tiles 100                       the number of 8x8 tiles in the image
+//   walls all-solid                 (optional) rooms with this tileset treat
+//                                   every non-zero Wall tile as solid, so it
+//                                   has no deco materials and its top-decor
+//                                   and bottom-decor go to the Back layer
 //   material <name> solid|deco|back|prop
 //                                   the kind: a solid wall, a pass-through wall
 //                                   decoration, a back-layer surface (a cliff
@@ -15,7 +19,9 @@
 //     deep t ... distance D         tiles for the middle of a solid mass, used
 //                                   where no free cell lies within D cells
 //     top-decor t ... chance P      a pass-through wall tile put in P % of the
-//                                   free cells on top of this material
+//                                   free cells on top of this material (a
+//                                   back tile over empty back in all-solid
+//                                   tilesets)
 //     bottom-decor t ... chance P   the same, hanging under it
 // '#' starts a comment. Solid materials join every solid neighbour and the
 // room's edge; back surfaces join the same material, solid walls and the
@@ -49,6 +55,7 @@ struct Material {
 struct TilesetInfo {
     std::string name;
     int tileCount = 0;
+    bool allSolid = false;  // every non-zero Wall tile is solid
     std::vector<Material> materials;
     const Material* find(const std::string& name) const;
     int indexOf(const std::string& name) const;
