@@ -30,7 +30,7 @@ std::string describe(const std::vector<mapcheck::Problem>& ps) {
 }
 
 TEST(BuiltRooms, EveryLevelKeepsEveryRule) {
-    for (int level = 0; level <= 2; ++level) {
+    for (int level = 0; level <= 5; ++level) {
         std::vector<mapcheck::Problem> problems;
         std::vector<mapcheck::RoomData> rooms = mapcheck::loadLevel(CONTENT, TILESETS, level, problems);
         ASSERT_TRUE(problems.empty()) << describe(problems);
@@ -48,7 +48,7 @@ TEST(BuiltRooms, TheCatalogueBuildsEachLevelFromTheEmbeddedGrids) {
         assets->addText(fs::relative(entry.path(), CONTENT).generic_string(), text);
     }
     PlayState::staticInit();
-    for (int level = 0; level <= 2; ++level) {
+    for (int level = 0; level <= 5; ++level) {
         auto state = std::make_shared<PlayState>();
         PlayState::_current_level = level;
         state->DefineRooms();
@@ -87,16 +87,24 @@ TEST(BuiltRooms, TheTilesetsHaveTheTilesTheirDescriptionsName) {
         std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         return engine::decodeImage(bytes, id);
     };
-    for (roomtable::Tileset t : {roomtable::Tileset::OUTSIDE, roomtable::Tileset::TILES}) {
+    for (roomtable::Tileset t : {roomtable::Tileset::OUTSIDE, roomtable::Tileset::TILES, roomtable::Tileset::ROCKET,
+                                 roomtable::Tileset::ROCKET_INSIDE, roomtable::Tileset::FACTORY}) {
         std::string err;
         std::optional<rooms::TilesetInfo> info = rooms::loadTileset(TILESETS, rooms::tilesetName(t), err);
         ASSERT_TRUE(info) << err;
         auto image = load(roomtable::tilesetId(t));
-        EXPECT_EQ(image->height(), 8) << roomtable::tilesetId(t);
-        EXPECT_EQ(image->width(), info->tileCount * 8) << roomtable::tilesetId(t);
+        // Tiles are cut in reading order, so a tileset may have several rows.
+        EXPECT_EQ(image->width() % 8, 0) << roomtable::tilesetId(t);
+        EXPECT_EQ(image->height() % 8, 0) << roomtable::tilesetId(t);
+        EXPECT_EQ((image->width() / 8) * (image->height() / 8), info->tileCount) << roomtable::tilesetId(t);
         // Tile 0 is drawn everywhere a grid holds 0: it must be clear.
         for (int y = 0; y < 8; ++y)
             for (int x = 0; x < 8; ++x) EXPECT_EQ(engine::alphaOf(image->get(x, y)), 0);
+        // Rooms that treat every wall tile as solid use only tilesets that say so.
+        bool anyAllSolid = false;
+        for (const roomtable::RoomRow& row : roomtable::rooms())
+            if (row.wallTiles == t && row.firstSolid == 1) anyAllSolid = true;
+        EXPECT_EQ(info->allSolid, anyAllSolid) << roomtable::tilesetId(t);
     }
     // tiles.png is also every room's breakable block: exactly 100 tiles.
     EXPECT_EQ(load("assets/images/tiles.png")->width(), 800);
@@ -136,6 +144,15 @@ TEST(BuiltRooms, TheDraftsNobodyReadsAreCleanGrids) {
             ASSERT_TRUE(text) << roomtable::layerId(stem, l);
             EXPECT_TRUE(rooms::readGrid(*text, err)) << roomtable::layerId(stem, l) << ": " << err;
         }
+    // The lower labyrinth is dry, but a Water grid of its size is embedded.
+    {
+        std::string err;
+        auto water = rooms::readGrid(*rooms::readFile(CONTENT + "/data/Map-6-05-Water.txt"), err);
+        ASSERT_TRUE(water) << err;
+        EXPECT_EQ(water->cols(), 60);
+        EXPECT_EQ(water->rows(), 60);
+        EXPECT_TRUE(water->allZero());
+    }
     for (const char* id : {"data/Map-1-1-01.txt", "data/Map-1-2-02.txt", "data/TMP-Boss2-Room.txt"}) {
         std::string err;
         auto text = rooms::readFile(CONTENT + "/" + id);
@@ -160,7 +177,8 @@ protected:
 
 TEST_F(RoomCommands, MapcheckPassesTheBuiltLevels) {
     auto result = testing_support::runProcess(std::string(KORVENAL_MAPCHECK) + " --content " + CONTENT +
-                                              " --tilesets " + TILESETS + " --level 0 --level 1 --level 2");
+                                              " --tilesets " + TILESETS +
+                                              " --level 0 --level 1 --level 2 --level 3 --level 4 --level 5");
     EXPECT_EQ(result.exitCode, 0) << result.err;
 }
 
