@@ -74,10 +74,15 @@ TEST(BuiltRooms, TheCatalogueBuildsEachLevelFromTheEmbeddedGrids) {
         EXPECT_EQ((*state->enemyCount[level])[2], coins);
         EXPECT_GT(enemies, 0) << "level " << level;
         EXPECT_GT(coins, 0) << "level " << level;
+        if (level == 2) {
+            // The final room's wall grid is one column wider than its other layers.
+            EXPECT_EQ(PlayState::rooms[18]->WallArr[0].size(), 26u);
+            EXPECT_EQ(PlayState::rooms[18]->TreasureDefs[0].size(), 25u);
+        }
+        // Rooms with water get their Water layer; the others none.
+        for (int r = range.first; r <= range.last; ++r)
+            EXPECT_EQ(PlayState::rooms[r]->WaterMap.has_value(), roomtable::room(r)->water) << "room " << r;
     }
-    // The final room's wall grid is one column wider than its other layers.
-    EXPECT_EQ(PlayState::rooms[18]->WallArr[0].size(), 26u);
-    EXPECT_EQ(PlayState::rooms[18]->TreasureDefs[0].size(), 25u);
     PlayState::staticInit();
 }
 
