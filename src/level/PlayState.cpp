@@ -309,7 +309,7 @@ void PlayState::SwitchRooms(int room, int door, bool restart) {
 
     makeUpDoor();
 
-    engine::EventLog::emit("room", {{"number", room}, {"door", door}});
+    engine::EventLog::emit("room", {{"number", room}, {"door", door}, {"kills", PEK}, {"coins", PTK}});
     Globals::Freeze = false;
 }
 

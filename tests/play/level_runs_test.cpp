@@ -1,0 +1,162 @@
+// Simulator runs of real levels: the agent walks, rides, dies and restarts as
+// the trace shows it.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "test_support.hpp"
+
+namespace {
+
+const std::string SCRIPTS = std::string(KORVENAL_SOURCE_DIR) + "/tests/fixtures/play/";
+
+struct Event {
+    long step = 0;
+    std::string type;
+    std::string line;
+
+    long number(const std::string& name) const {
+        std::smatch m;
+        if (!std::regex_search(line, m, std::regex("\"" + name + "\":(-?[0-9]+)"))) return -999;
+        return std::stol(m[1]);
+    }
+    std::string text(const std::string& name) const {
+        std::smatch m;
+        if (!std::regex_search(line, m, std::regex("\"" + name + "\":\"([^\"]*)\""))) return "";
+        return m[1];
+    }
+};
+
+struct SimRun {
+    int exitCode = -1;
+    std::string err;
+    std::vector<Event> events;
+
+    std::vector<Event> of(const std::string& type) const {
+        std::vector<Event> out;
+        for (const Event& e : events)
+            if (e.type == type) out.push_back(e);
+        return out;
+    }
+    // Steps at which a pickup of this key was taken.
+    std::vector<long> pickups(const std::string& key) const {
+        std::vector<long> out;
+        for (const Event& e : of("pickup"))
+            if (e.text("key") == key) out.push_back(e.step);
+        return out;
+    }
+    std::string trace() const {
+        std::string s;
+        for (const Event& e : events) s += e.line + "\n";
+        return s;
+    }
+};
+
+SimRun runLevel(int level, const std::string& script, long frames) {
+    const std::string dir = testing_support::makeTempDir();
+    const std::string trace = dir + "/trace.jsonl";
+    std::string cmd = "XDG_DATA_HOME='" + dir + "' '" + testing_support::simPath() + "' --start level:" +
+                      std::to_string(level) + " --frames " + std::to_string(frames) + " --trace '" + trace + "'";
+    if (!script.empty()) cmd += " --script '" + SCRIPTS + script + "'";
+    testing_support::ProcessResult r = testing_support::runProcess(cmd);
+    SimRun run;
+    run.exitCode = r.exitCode;
+    run.err = r.err;
+    std::ifstream in(trace);
+    for (std::string line; std::getline(in, line);) {
+        Event e;
+        e.line = line;
+        e.step = e.number("step");
+        e.type = e.text("type");
+        run.events.push_back(e);
+    }
+    return run;
+}
+
+}  // namespace
+
+TEST(LevelRuns, EveryLevelStartsInItsFirstRoom) {
+    const int firstRooms[] = {0, 6, 12, 19, 22, 27};
+    for (int level = 0; level <= 5; ++level) {
+        SCOPED_TRACE(level);
+        SimRun run = runLevel(level, "", 20);
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        std::vector<Event> rooms = run.of("room");
+        ASSERT_FALSE(rooms.empty()) << run.trace();
+        EXPECT_EQ(rooms[0].number("number"), firstRooms[level]);
+        EXPECT_EQ(rooms[0].number("door"), -1);
+        EXPECT_EQ(rooms[0].step, 0);
+    }
+}
+
+TEST(LevelRuns, TheGunAgentWalksLevelOneThroughItsDoors) {
+    SimRun run = runLevel(0, "walk_level1.txt", 2150);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    std::vector<Event> rooms = run.of("room");
+    ASSERT_EQ(rooms.size(), 3u) << run.trace();
+    const long expected[][2] = {{0, -1}, {1, 0}, {2, 0}};
+    for (std::size_t i = 0; i < rooms.size(); ++i) {
+        EXPECT_EQ(rooms[i].number("number"), expected[i][0]);
+        EXPECT_EQ(rooms[i].number("door"), expected[i][1]);
+    }
+    EXPECT_TRUE(run.of("death").empty()) << run.trace();
+    // The level's counters travel with the agent from room to room.
+    long kills = 0, coins = 0;
+    std::size_t next = 1;
+    for (const Event& e : run.events) {
+        if (e.type == "kill" && e.line.find("\"counted\":true") != std::string::npos) ++kills;
+        if (e.type == "pickup" && e.text("kind") == "treasure") ++coins;
+        if (e.type == "room" && e.step > 0 && next < rooms.size()) {
+            EXPECT_EQ(e.number("kills"), kills) << e.line;
+            EXPECT_EQ(e.number("coins"), coins) << e.line;
+            ++next;
+        }
+    }
+    EXPECT_GT(kills, 0);
+    EXPECT_GT(coins, 0);
+}
+
+TEST(LevelRuns, ADeathRestartsTheRoomFromItsEntryDoorAsItWasEntered) {
+    SimRun run = runLevel(0, "death_restart.txt", 1520);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    std::vector<Event> deaths = run.of("death");
+    ASSERT_EQ(deaths.size(), 1u) << run.trace();
+    EXPECT_EQ(deaths[0].number("room"), 1);
+
+    std::vector<Event> entries;
+    for (const Event& e : run.of("room"))
+        if (e.number("number") == 1) entries.push_back(e);
+    ASSERT_EQ(entries.size(), 2u) << run.trace();
+    EXPECT_EQ(entries[0].number("door"), 0);
+    EXPECT_EQ(entries[1].number("door"), 0);
+    EXPECT_EQ(entries[1].step, deaths[0].step);
+    // The counters are back where they were on entering.
+    EXPECT_EQ(entries[1].number("kills"), entries[0].number("kills"));
+    EXPECT_EQ(entries[1].number("coins"), entries[0].number("coins"));
+
+    // The coin taken and the soldier stomped before the death are there again.
+    std::vector<long> coin = run.pickups("1_5_35");
+    ASSERT_EQ(coin.size(), 2u) << run.trace();
+    EXPECT_LT(coin[0], deaths[0].step);
+    EXPECT_GT(coin[1], deaths[0].step);
+    std::vector<long> stomps;
+    for (const Event& e : run.of("kill"))
+        if (e.number("room") == 1 && e.number("column") == 12 && e.number("row") == 35) stomps.push_back(e.step);
+    ASSERT_EQ(stomps.size(), 2u) << run.trace();
+    EXPECT_LT(stomps[0], deaths[0].step);
+    EXPECT_GT(stomps[1], deaths[0].step);
+}
+
+TEST(LevelRuns, AnElevatorLiftsTheAgentOntoTheWallBesideIt) {
+    SimRun run = runLevel(0, "elevator.txt", 660);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    // A coin and the range upgrade on top of the wall, 56 pixels above the
+    // elevator's foot: no jump reaches them.
+    EXPECT_EQ(run.pickups("0_60_5").size(), 1u) << run.trace();
+    EXPECT_EQ(run.pickups("0_62_5").size(), 1u) << run.trace();
+    EXPECT_TRUE(run.of("death").empty());
+}
