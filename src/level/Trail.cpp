@@ -1,0 +1,82 @@
+#include "level/Trail.hpp"
+
+#include "engine/color.hpp"
+#include "engine/trail_area.hpp"
+#include "level/PlayState.hpp"
+
+Trail::Trail(const std::shared_ptr<engine::Sprite>& t, std::int32_t s, double alpha)
+    : engine::Sprite(0, 0), target(t), style(s), alphaMod(alpha) {
+    revive();
+}
+
+void Trail::revive() {
+    added = false;
+    timer = 0;
+    hue = 0;
+    engine::Sprite::revive();
+}
+
+void Trail::update(double elapsed) {
+    if (!alive || !exists) return;
+    if (!added && PlayState::lyrRainbow) {
+        // The room's trail area. Outside a level (a cut-scene) there is none:
+        // the trail stays unadded and tries again on its next update.
+        auto area = std::dynamic_pointer_cast<engine::TrailArea>(PlayState::lyrRainbow->getFirstExisting());
+        auto self = std::dynamic_pointer_cast<engine::Sprite>(weak_from_this().lock());
+        if (area && self) {
+            area->add(self);
+            added = true;
+        }
+    }
+    if (style == STYLE_RAINBOW) {
+        timer -= elapsed;
+        if (timer <= 0) {
+            timer = 0.012;
+            hue += 200 * elapsed;
+            if (hue > 360) hue -= 360;
+        }
+    }
+    auto t = target.get();
+    if (t && t->alive && t->exists) {
+        setAlpha(alphaMod);
+        x = t->x - t->offset.x;
+        y = t->y - t->offset.y;
+        engine::Sprite::update(elapsed);
+    } else {
+        kill();
+    }
+}
+
+std::shared_ptr<engine::Image> Trail::updateFramePixels() {
+    auto t = target.get();
+    if (!t || !t->alive || !t->exists) return nullptr;
+    auto frame = t->updateFramePixels();
+    if (!frame || frame->width() <= 0 || frame->height() <= 0) return nullptr;
+    engine::Color tint;
+    switch (style) {
+        case STYLE_NONE:
+            tint = 0;
+            break;
+        case STYLE_RAINBOW:
+            tint = engine::fromHSB(hue, 1, 1);
+            break;
+        case STYLE_SCARY:
+            tint = SCARY_COLOR;
+            break;
+        default:
+            return nullptr;
+    }
+    // The area draws the picture at once, so one buffer per trail serves
+    // every paint.
+    if (!picture_ || picture_->width() != frame->width() || picture_->height() != frame->height())
+        picture_ = std::make_shared<engine::Image>(frame->width(), frame->height());
+    auto& dst = picture_->pixels();
+    const auto& src = frame->pixels();
+    if (style == STYLE_NONE) {
+        dst = src;
+    } else {
+        for (size_t i = 0; i < dst.size(); ++i) dst[i] = (tint & 0x00FFFFFFu) | (src[i] & 0xFF000000u);
+    }
+    picture_->touch();
+    return picture_;
+}
