@@ -139,6 +139,19 @@ bool collide(Basic& a, Basic& b, const NotifyCallback& notify) {
 
 namespace {
 
+// Two movable bodies that meet trade their momentum on one axis (va and vb
+// are the speeds before), each keeping its own share of bounce.
+void exchangeVelocities(const Object& a, const Object& b, double va, double vb, double& outA, double& outB) {
+    const double ma = a.mass > 0 ? a.mass : 1, mb = b.mass > 0 ? b.mass : 1;
+    double na = std::sqrt(vb * vb * mb / ma) * (vb > 0 ? 1 : -1);
+    double nb = std::sqrt(va * va * ma / mb) * (va > 0 ? 1 : -1);
+    const double avg = (na + nb) * 0.5;
+    na -= avg;
+    nb -= avg;
+    outA = avg + na * a.elasticity;
+    outB = avg + nb * b.elasticity;
+}
+
 // One axis of separation. moveIt false only updates the touching flags.
 bool solveX(Object& a, Object& b, bool moveIt) {
     if (a.immovable && b.immovable) return false;
@@ -178,14 +191,7 @@ bool solveX(Object& a, Object& b, bool moveIt) {
         ov *= 0.5;
         a.x -= ov;
         b.x += ov;
-        const double ma = a.mass > 0 ? a.mass : 1, mb = b.mass > 0 ? b.mass : 1;
-        double na = std::sqrt(vb * vb * mb / ma) * (vb > 0 ? 1 : -1);
-        double nb = std::sqrt(va * va * ma / mb) * (va > 0 ? 1 : -1);
-        const double avg = (na + nb) * 0.5;
-        na -= avg;
-        nb -= avg;
-        a.velocity.x = avg + na * a.elasticity;
-        b.velocity.x = avg + nb * b.elasticity;
+        exchangeVelocities(a, b, va, vb, a.velocity.x, b.velocity.x);
     }
     return true;
 }
@@ -231,14 +237,7 @@ bool solveY(Object& a, Object& b, bool moveIt) {
         ov *= 0.5;
         a.y -= ov;
         b.y += ov;
-        const double ma = a.mass > 0 ? a.mass : 1, mb = b.mass > 0 ? b.mass : 1;
-        double na = std::sqrt(vb * vb * mb / ma) * (vb > 0 ? 1 : -1);
-        double nb = std::sqrt(va * va * ma / mb) * (va > 0 ? 1 : -1);
-        const double avg = (na + nb) * 0.5;
-        na -= avg;
-        nb -= avg;
-        a.velocity.y = avg + na * a.elasticity;
-        b.velocity.y = avg + nb * b.elasticity;
+        exchangeVelocities(a, b, va, vb, a.velocity.y, b.velocity.y);
     }
     return true;
 }

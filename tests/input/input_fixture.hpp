@@ -40,18 +40,8 @@ public:
         platform().padAxis(device, engine::pad::axis::LEFT_X, x);
         platform().padAxis(device, engine::pad::axis::LEFT_Y, y);
     }
-    void mouseMove(double x, double y) {
-        engine::InputEvent e{engine::InputEvent::MOUSE_MOVE};
-        e.x = x;
-        e.y = y;
-        game().handleEvent(e);
-    }
-    void mouseButton(bool down) {
-        engine::InputEvent e{down ? engine::InputEvent::MOUSE_DOWN : engine::InputEvent::MOUSE_UP};
-        e.x = game().mouse.windowX;
-        e.y = game().mouse.windowY;
-        game().handleEvent(e);
-    }
+    void mouseMove(double x, double y) { hg_.mouseMove(x, y); }
+    void mouseButton(bool down) { hg_.mouseButton(down); }
 
 private:
     testing_support::HeadlessGame hg_;

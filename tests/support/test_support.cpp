@@ -31,6 +31,20 @@ void HeadlessGame::steps(int n, bool draw) {
     }
 }
 
+void HeadlessGame::mouseMove(double x, double y) {
+    engine::InputEvent e{engine::InputEvent::MOUSE_MOVE};
+    e.x = x;
+    e.y = y;
+    game_->handleEvent(e);
+}
+
+void HeadlessGame::mouseButton(bool down) {
+    engine::InputEvent e{down ? engine::InputEvent::MOUSE_DOWN : engine::InputEvent::MOUSE_UP};
+    e.x = game_->mouse.windowX;
+    e.y = game_->mouse.windowY;
+    game_->handleEvent(e);
+}
+
 void MemoryAssets::addImage(const std::string& id, std::shared_ptr<engine::Image> image) { images_[id] = image; }
 void MemoryAssets::addText(const std::string& id, const std::string& text) { texts_[id] = text; }
 void MemoryAssets::addBytes(const std::string& id, std::vector<std::uint8_t> bytes, engine::AssetType type) {

@@ -23,6 +23,10 @@ public:
     engine::HeadlessPlatform& platform() { return platform_; }
     // Runs n steps (drawing each one when draw is true).
     void steps(int n, bool draw = false);
+    // The mouse as the window reports it: a move to window pixel (x, y), and
+    // a press or release where the pointer is.
+    void mouseMove(double x, double y);
+    void mouseButton(bool down);
 
 private:
     engine::HeadlessPlatform platform_;

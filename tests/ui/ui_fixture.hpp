@@ -118,18 +118,8 @@ public:
     void key(int code, bool down) {
         game().handleEvent({down ? engine::InputEvent::KEY_DOWN : engine::InputEvent::KEY_UP, code});
     }
-    void mouseMove(double x, double y) {
-        engine::InputEvent e{engine::InputEvent::MOUSE_MOVE};
-        e.x = x;
-        e.y = y;
-        game().handleEvent(e);
-    }
-    void mouseButton(bool down) {
-        engine::InputEvent e{down ? engine::InputEvent::MOUSE_DOWN : engine::InputEvent::MOUSE_UP};
-        e.x = game().mouse.windowX;
-        e.y = game().mouse.windowY;
-        game().handleEvent(e);
-    }
+    void mouseMove(double x, double y) { hg_->mouseMove(x, y); }
+    void mouseButton(bool down) { hg_->mouseButton(down); }
 
 private:
     testing_support::ScopedAssets assets_;
