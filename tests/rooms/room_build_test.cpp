@@ -257,7 +257,9 @@ TEST_F(LevelTest, ClearingARoomEmptiesItsLayersPoolsAndEffect) {
     EXPECT_EQ(state->length(), stateMembers - 1);
     for (auto* layer : PlayState::layers()) {
         const bool kept = layer == &PlayState::lyrPlayer || layer == &PlayState::lyrGun || layer == &PlayState::lyrHUD;
-        if (!kept) EXPECT_EQ((*layer)->length(), 0);
+        if (!kept) {
+            EXPECT_EQ((*layer)->length(), 0);
+        }
     }
     EXPECT_TRUE(PlayState::lyrPlayer->contains(PlayState::_p.get()));
     EXPECT_TRUE(PlayState::_pickups.empty());
