@@ -121,6 +121,25 @@ TEST(BuiltRooms, TheTilesetsHaveTheTilesTheirDescriptionsName) {
     EXPECT_EQ(caves->width() % 8, 0);
 }
 
+TEST(BuiltRooms, TheRocketClimbHangsANozzleOverEveryExhaustFlame) {
+    // The rocket's flames burn at fixed points of the room, each centred 2 px
+    // right of its point; the back layer draws a nozzle (tiles 144-152, three
+    // rows of three) whose mouth is the row just above the point.
+    std::string err;
+    auto back = rooms::readGrid(*rooms::readFile(CONTENT + "/data/Map-4-01-Back.txt"), err);
+    ASSERT_TRUE(back) << err;
+    std::vector<std::pair<double, double>> flames;
+    for (int i = 0; i <= 5; ++i) flames.push_back({56 + 46.4 * i, 1520});
+    for (auto p : {std::pair{16.0, 984.0}, {368.0, 984.0}, {88.0, 304.0}, {296.0, 304.0}}) flames.push_back(p);
+    for (auto [x, y] : flames) {
+        const int c = static_cast<int>((x + 2) / 8), mouth = static_cast<int>((y - 1) / 8);
+        for (int row = 0; row < 3; ++row)
+            for (int col = 0; col < 3; ++col)
+                EXPECT_EQ(back->at(c - 1 + col, mouth - 2 + row), 144 + 3 * row + col)
+                    << "flame at (" << x << ", " << y << ")";
+    }
+}
+
 TEST(BuiltRooms, TheSnakesOverlayCoversRockOnly) {
     std::string err;
     auto cheat = rooms::readGrid(*rooms::readFile(CONTENT + "/data/TMP-Boss2-Cheat.txt"), err);

@@ -418,6 +418,37 @@ TEST(MapCheck, DoorsCarryTheAgentIntoTheNextRoom) {
     EXPECT_TRUE(mapcheck::checkLevel({first, second}, 0).empty()) << describe(mapcheck::checkLevel({first, second}, 0));
 }
 
+TEST(MapCheck, TheTallyCountsWhatTheAgentGetsTo) {
+    // A sealed cell in the ceiling holds a coin; a walled-off corner holds a
+    // range pickup and a soldier. The second room is never entered.
+    RoomData first = edited({{14, 1, "XXX"}, {14, 2, "XcX"}, {14, 3, "XXX"},
+                             {17, 5, "XXXXXX"}, {17, 6, "X....."}, {17, 7, "X....."}, {17, 8, "X....."},
+                             {17, 9, "X..S.."}});
+    first.treas.set(21, 9, 2);
+    first.doors.pop_back();
+    RoomData second = build(BASE);
+    second.number = 1;
+    second.name = "second";
+    second.start.reset();
+    for (auto& door : second.doors) door.toRoom = 1;
+    std::vector<mapcheck::ReachTally> tallies;
+    std::vector<Problem> problems = mapcheck::checkLevel({first, second}, 0, mapcheck::gunAgent(), &tallies);
+    ASSERT_EQ(tallies.size(), 2u) << describe(problems);
+    EXPECT_EQ(tallies[0].text(), "fixture: doors 1/1, coins 1/2, pickups 0/1, enemies 1/2");
+    EXPECT_FALSE(tallies[0].complete());
+    EXPECT_EQ(tallies[1].text(), "second: never entered; doors 0/2, coins 0/1, pickups 0/0, enemies 0/1");
+    // Each shortfall is also a problem of its own.
+    int shortfalls = 0;
+    for (const Problem& p : problems)
+        if (p.rule == "reach-pickup" || p.rule == "reach-enemy" || p.rule == "reach-room") ++shortfalls;
+    EXPECT_EQ(shortfalls, 4) << describe(problems);
+    // The base room has everything within reach.
+    tallies.clear();
+    mapcheck::checkLevel({build(BASE)}, 0, mapcheck::gunAgent(), &tallies);
+    ASSERT_EQ(tallies.size(), 1u);
+    EXPECT_TRUE(tallies[0].complete()) << tallies[0].text();
+}
+
 TEST(MapCheck, TheTextFormatIsReadStrictly) {
     const std::pair<const char*, const char*> bad[] = {
         {"0,1\n0,1\n", "CR LF"},         {"0,1\r\n0\r\n", "fewer than two"}, {"0,01\r\n", "leading zero"},

@@ -693,21 +693,35 @@ std::vector<RoomReach> reachLevel(const std::vector<RoomData>& rooms, int firstR
 namespace {
 
 // Doors, pickups, enemies and traps of one room, given what was reached in it.
-void checkReach(const RoomData& d, const RoomReach& r, const Movement& move, std::vector<Problem>& out) {
+void checkReach(const RoomData& d, const RoomReach& r, const Movement& move, std::vector<Problem>& out,
+                ReachTally& tally) {
+    tally.room = d.number;
+    tally.name = d.name;
+    tally.entered = r.entered;
+    for (int y = 0; y < d.treas.rows(); ++y)
+        for (int x = 0; x < d.treas.cols(); ++x) {
+            if (d.treas.at(x, y) == 1) ++tally.coins;
+            else if (takenPickup(d.treas.at(x, y))) ++tally.pickups;
+            if (countedEnemy(d.enemy.at(x, y))) ++tally.enemies;
+        }
+    tally.doors = static_cast<int>(d.doors.size());
     if (!r.entered) {
         add(out, d, -1, -1, "reach-room", "the agent never gets into this room from the level's start");
         return;
     }
-    for (const DoorSpec& door : d.doors)
-        if (!r.spots.count(door.cell))
-            add(out, d, door.cell.c, door.cell.r, "reach-door", "door " + std::to_string(door.door) + " cannot be reached");
+    for (const DoorSpec& door : d.doors) {
+        if (r.spots.count(door.cell)) ++tally.doorsReached;
+        else add(out, d, door.cell.c, door.cell.r, "reach-door", "door " + std::to_string(door.door) + " cannot be reached");
+    }
     Space space(d, move);
     for (Cell b : r.broken) space.breakBlock(b);
     for (int y = 0; y < d.treas.rows(); ++y)
         for (int x = 0; x < d.treas.cols(); ++x) {
             const int t = d.treas.at(x, y);
-            if (takenPickup(t) && !r.touched.count({x, y}))
-                add(out, d, x, y, "reach-pickup", "pickup " + std::to_string(t) + " cannot be taken");
+            if (takenPickup(t)) {
+                if (!r.touched.count({x, y})) add(out, d, x, y, "reach-pickup", "pickup " + std::to_string(t) + " cannot be taken");
+                else ++(t == 1 ? tally.coinsTaken : tally.pickupsTaken);
+            }
             const int e = d.enemy.at(x, y);
             if (!countedEnemy(e)) continue;
             bool hit = false;
@@ -723,7 +737,8 @@ void checkReach(const RoomData& d, const RoomReach& r, const Movement& move, std
                         break;
                     }
             }
-            if (!hit) add(out, d, x, y, "reach-enemy", "enemy " + std::to_string(e) + " cannot be shot at");
+            if (hit) ++tally.enemiesShot;
+            else add(out, d, x, y, "reach-enemy", "enemy " + std::to_string(e) + " cannot be shot at");
         }
     // From wherever the agent can get, a door must stay within reach.
     if (d.doors.empty()) return;
@@ -763,11 +778,23 @@ std::vector<Problem> checkRoomAlone(const RoomData& d, const Movement& move) {
     std::vector<Problem> out = checkRoom(d, move);
     for (const Problem& p : out)
         if (p.rule == "size") return out;
-    checkReach(d, reachRoom(d, move), move, out);
+    ReachTally tally;
+    checkReach(d, reachRoom(d, move), move, out, tally);
     return out;
 }
 
-std::vector<Problem> checkLevel(const std::vector<RoomData>& rooms, int firstRoomIndex, const Movement& move) {
+std::string ReachTally::text() const {
+    auto part = [](const char* what, int got, int of) {
+        return std::string(what) + " " + std::to_string(got) + "/" + std::to_string(of);
+    };
+    std::string s = name + ": ";
+    if (!entered) s += "never entered; ";
+    return s + part("doors", doorsReached, doors) + ", " + part("coins", coinsTaken, coins) + ", " +
+           part("pickups", pickupsTaken, pickups) + ", " + part("enemies", enemiesShot, enemies);
+}
+
+std::vector<Problem> checkLevel(const std::vector<RoomData>& rooms, int firstRoomIndex, const Movement& move,
+                                std::vector<ReachTally>* tallies) {
     std::vector<Problem> out;
     bool sound = true;
     for (const RoomData& d : rooms) {
@@ -781,13 +808,11 @@ std::vector<Problem> checkLevel(const std::vector<RoomData>& rooms, int firstRoo
     std::vector<RoomReach> reach = reachLevel(rooms, firstRoomIndex, move);
     int enemies = 0, coins = 0;
     for (size_t i = 0; i < rooms.size(); ++i) {
-        const RoomData& d = rooms[i];
-        for (int y = 0; y < d.treas.rows(); ++y)
-            for (int x = 0; x < d.treas.cols(); ++x) {
-                if (d.treas.at(x, y) == 1) ++coins;
-                if (countedEnemy(d.enemy.at(x, y))) ++enemies;
-            }
-        checkReach(d, reach[i], move, out);
+        ReachTally tally;
+        checkReach(rooms[i], reach[i], move, out, tally);
+        enemies += tally.enemies;
+        coins += tally.coins;
+        if (tallies) tallies->push_back(tally);
     }
     if (!rooms.empty()) {
         if (enemies == 0) add(out, rooms[0], -1, -1, "level-totals", "the level has no enemy that counts");

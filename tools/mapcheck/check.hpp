@@ -69,12 +69,31 @@ struct RoomReach {
 std::vector<RoomReach> reachLevel(const std::vector<RoomData>& rooms, int firstRoomIndex,
                                   const Movement& move = gunAgent());
 
+// What one room holds and how much of it the agent gets to: doors reached,
+// coins and gun or health pickups taken, counted enemies within a shot.
+struct ReachTally {
+    int room = -1;
+    std::string name;
+    bool entered = false;
+    int doors = 0, doorsReached = 0;
+    int coins = 0, coinsTaken = 0;
+    int pickups = 0, pickupsTaken = 0;
+    int enemies = 0, enemiesShot = 0;
+    bool complete() const {
+        return entered && doorsReached == doors && coinsTaken == coins && pickupsTaken == pickups &&
+               enemiesShot == enemies;
+    }
+    // "room 19 (data/Map-4-01-): doors 1/1, coins 40/40, pickups 3/3, enemies 25/25"
+    std::string text() const;
+};
+
 // checkRoom for every room, then reachability: every room entered, every
 // door, coin, gun and health pickup reached, every counted enemy within a
 // shot of a reached spot, no spot from which the agent cannot get back to a
-// door, and a level that has enemies and coins to count.
+// door, and a level that has enemies and coins to count. With tallies, one
+// entry per room is appended there (nothing when a room's size is wrong).
 std::vector<Problem> checkLevel(const std::vector<RoomData>& rooms, int firstRoomIndex,
-                                const Movement& move = gunAgent());
+                                const Movement& move = gunAgent(), std::vector<ReachTally>* tallies = nullptr);
 
 // One room on its own: checkRoom, then reachability from its start cell and
 // from every door (for designing a room before the rest of its level exists).

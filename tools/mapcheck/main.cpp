@@ -4,6 +4,7 @@
 //
 //   mapcheck --content DIR --tilesets DIR [--level L]... [--room N]... [--draft STEM:TILESET]...
 //            [--whole ID:TILESET]... [--overlay ID:WALLS_ID] [--zero ID:SIZE_ID]... [--stamp FILE]
+//            [--report FILE]
 //
 // --level checks every room of level L (0-5) with its doors and reachability,
 // and the start cells of the boss-rush rooms that reuse its grids; --room
@@ -11,6 +12,8 @@
 // --whole check grids that no room reads (the five layers of a stem, or one
 // whole-room text); --overlay checks the boss-2 overlay against its walls;
 // --zero checks a grid that must hold only zeros in the size of another.
+// --report writes, for every room of the levels checked, how many of its
+// doors, coins, gun and health pickups and counted enemies the agent gets to.
 #include <cstdio>
 #include <exception>
 #include <cstdlib>
@@ -31,7 +34,7 @@ using mapcheck::Problem;
 using roomtable::Layer;
 
 struct Options {
-    std::string content, tilesets, stamp;
+    std::string content, tilesets, stamp, report;
     std::vector<int> levels, rooms;
     std::vector<std::pair<std::string, std::string>> drafts, wholes, overlays, zeros;
 };
@@ -39,7 +42,8 @@ struct Options {
 int usage(const std::string& why) {
     std::fprintf(stderr,
                  "mapcheck: %s\nusage: mapcheck --content DIR --tilesets DIR [--level L]... [--draft STEM:TILESET]... "
-                 "[--whole ID:TILESET]... [--overlay ID:WALLS_ID] [--zero ID:SIZE_ID]... [--stamp FILE]\n",
+                 "[--whole ID:TILESET]... [--overlay ID:WALLS_ID] [--zero ID:SIZE_ID]... [--stamp FILE] "
+                 "[--report FILE]\n",
                  why.c_str());
     return 2;
 }
@@ -80,7 +84,7 @@ public:
     void level(int level) {
         std::vector<mapcheck::RoomData> rooms = mapcheck::loadLevel(o_.content, o_.tilesets, level, problems);
         if (rooms.empty()) return;
-        std::vector<Problem> p = mapcheck::checkLevel(rooms, 0);
+        std::vector<Problem> p = mapcheck::checkLevel(rooms, 0, mapcheck::gunAgent(), &tallies);
         problems.insert(problems.end(), p.begin(), p.end());
     }
 
@@ -176,6 +180,7 @@ public:
     }
 
     std::vector<Problem> problems;
+    std::vector<mapcheck::ReachTally> tallies;
 
 private:
     const Options& o_;
@@ -194,6 +199,7 @@ int main(int argc, char** argv) {
         if (a == "--content") o.content = v;
         else if (a == "--tilesets") o.tilesets = v;
         else if (a == "--stamp") o.stamp = v;
+        else if (a == "--report") o.report = v;
         else if (a == "--level") {
             if (v.size() != 1 || v[0] < '0' || v[0] > '9') return usage("--level takes a level index");
             o.levels.push_back(v[0] - '0');
@@ -219,6 +225,20 @@ int main(int argc, char** argv) {
     for (const auto& [id, walls] : o.overlays) checker.overlay(id, walls);
     for (const auto& [id, sizeId] : o.zeros) checker.zero(id, sizeId);
 
+    if (!o.report.empty()) {
+        std::string text;
+        int complete = 0;
+        for (const mapcheck::ReachTally& t : checker.tallies) {
+            text += t.text() + "\n";
+            if (t.complete()) ++complete;
+        }
+        text += std::to_string(complete) + " of " + std::to_string(checker.tallies.size()) +
+                " rooms have everything reached\n";
+        if (!rooms::writeFile(o.report, text)) {
+            std::fprintf(stderr, "mapcheck: cannot write %s\n", o.report.c_str());
+            return 1;
+        }
+    }
     for (const Problem& p : checker.problems) std::fprintf(stderr, "mapcheck: %s\n", p.text().c_str());
     if (!checker.problems.empty()) {
         std::fprintf(stderr, "mapcheck: %zu problem(s)\n", checker.problems.size());
