@@ -6,6 +6,8 @@
 #include "level/PlayState.hpp"
 #include "shell/Globals.hpp"
 
+std::optional<double> Enemy::bossHealthOverride;
+
 Enemy::Enemy(double X, double Y, const std::string& SimpleGraphic, int Type, int FrameWidth, int FrameHeight)
     : engine::Sprite(X, Y) {
     loadGraphic(SimpleGraphic, true, FrameWidth, FrameHeight);

@@ -5,6 +5,7 @@
 // difficulty scaling belong to the enemy classes themselves.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "engine/sprite.hpp"
@@ -46,6 +47,10 @@ public:
     bool isInWater = false;
     // Updated and collided also outside the collision window.
     bool ignoreBounds = false;
+
+    // When set, every boss starts with this health instead of its own (the
+    // simulator's runs keep boss fights short with it).
+    static std::optional<double> bossHealthOverride;
 
     // Called right after this enemy hurt the player by touching it.
     virtual void justHurtPlayer() {}

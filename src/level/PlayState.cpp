@@ -17,16 +17,15 @@
 #include "level/Door.hpp"
 #include "level/Dust.hpp"
 #include "level/HealthUp.hpp"
+#include "level/Messages.hpp"
 #include "level/Player.hpp"
 #include "level/Room.hpp"
 #include "level/RoomTable.hpp"
 #include "level/Sparks.hpp"
 #include "level/Treasure.hpp"
-#include "screens/MenuState.hpp"
 #include "screens/PauseSubState.hpp"
 #include "shell/Globals.hpp"
 #include "shell/UIControl.hpp"
-#include "shell/VemoAPI.hpp"
 
 std::shared_ptr<Player> PlayState::_p;
 std::shared_ptr<Room> PlayState::_room;
@@ -242,7 +241,7 @@ void PlayState::create() {
     Globals::Freeze = true;
     engine::G::camera().follow(_p, engine::FollowStyle::LOCKON, 1.5);
 
-    std::sort(Globals::bPowers.begin(), Globals::bPowers.end());
+    createHud();
 
     colliders->add(_p);
     bullets->add(lyrBullets);
@@ -264,6 +263,15 @@ void PlayState::onDestroy() {
     if (collidables) collidables->clear();
     if (bullets) bullets->clear();
     _updoor.reset();
+    _hearts_display.clear();
+    _range_star_display.clear();
+    _kill_count.reset();
+    _treasure_count.reset();
+    _kills_text.reset();
+    _treasure_text.reset();
+    _time_text.reset();
+    bossHealthDisplay.reset();
+    msgs.reset();
     staticInit();
 }
 
@@ -310,7 +318,9 @@ void PlayState::SwitchRooms(int room, int door, bool restart) {
     makeUpDoor();
 
     engine::EventLog::emit("room", {{"number", room}, {"door", door}, {"kills", PEK}, {"coins", PTK}});
-    Globals::Freeze = false;
+    // The boss rush fades each room in from black; play resumes after it.
+    if (msgs) msgs->fadeIn([] { Globals::Freeze = false; });
+    else Globals::Freeze = false;
 }
 
 void PlayState::storeTempPowers() {
@@ -364,29 +374,12 @@ void PlayState::onDeath() {
 
     _p->reset(0, 0);
 
+    RedrawHealth();
+    RedrawGuns();
+
     SwitchRooms(_current_room, enteredDoor, true);
 
     engine::G::camera().fade(0x00000000, 0, true, {}, true);
-}
-
-void PlayState::ExitScreen(bool cutScene) {
-    Globals::AddEvent("play_time", engine::toInt(_playTimer));
-    engine::G::camera().flash(0xFFFFFFFF, 0.1, [this, cutScene] {
-        engine::G::camera().fade(Globals::OUR_BLACK, 0.66, false, [this, cutScene] {
-            VemoAPI::sendData();
-            Globals::Freeze = false;
-            Globals::bPowers = {};
-            Globals::rapid = Globals::spread = Globals::explode = 0;
-            Globals::MaxHealth = 5;
-            Globals::loadPowerups();
-            if (_current_room >= 0 && _room)
-                if (RoomDef* def = currentDef()) _room->clearRoom(false, *def);
-            // The cut-scenes after levels 2 and 5 come with the story screens;
-            // until then every level ends on the menu.
-            (void)cutScene;
-            engine::G::switchState(std::make_shared<MenuState>());
-        });
-    });
 }
 
 void PlayState::returnContinue() {
@@ -426,7 +419,10 @@ void PlayState::update(double elapsed) {
     }
 
     _playTimer += elapsed;
-    if (_current_level == 6 && !Globals::Freeze && !Globals::PFreeze) _bossTimer += elapsed;
+    if (_current_level == 6) {
+        if (!Globals::Freeze && !Globals::PFreeze) _bossTimer += elapsed;
+        updateTime();
+    }
 
     fixWorldBounds();
 
@@ -439,6 +435,7 @@ void PlayState::update(double elapsed) {
     }
 
     const double oldHealth = _p->health;
+    const std::size_t oldGuns = Globals::bPowers.size();
     _old_kills = _tmpEK;
     _old_treasure = _tmpTK;
     onDoor = false;
@@ -520,7 +517,11 @@ void PlayState::update(double elapsed) {
     _updoor->setPosition(_p->x - 2, _p->y - 12);
     _updoor->visible = onDoor;
 
-    if (_p->health != oldHealth && _p->health <= 0) startDeathFade();
+    if (_p->health != oldHealth) {
+        RedrawHealth();
+        if (_p->health <= 0) startDeathFade();
+    }
+    if (Globals::bPowers.size() != oldGuns) RedrawGuns();
 
     if (auto* count = levelCount()) {
         _tmpE = (*count)[0];
@@ -528,6 +529,9 @@ void PlayState::update(double elapsed) {
         _tmpEK = (*count)[1];
         _tmpTK = (*count)[3];
     }
+    refreshPercentages();
+
+    BossHealth();
 
     engine::State::update(elapsed);
 }
@@ -678,6 +682,7 @@ void PlayState::getTreasure(Player& player, Treasure& treasure) {
             ++Globals::MaxHealth;
             player.health += 1;
             Globals::playSound(Globals::SOUND_POWER);
+            RedrawHealth();
         } else if (type == "range") {
             Globals::bPowers.push_back(1);
             ++Globals::rapid;

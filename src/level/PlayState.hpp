@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "engine/group.hpp"
@@ -28,6 +29,9 @@ class Door;
 class Treasure;
 class HealthUp;
 class Breakables;
+class BossMeter;
+class GameFont;
+class Messages;
 
 class PlayState : public engine::State {
 public:
@@ -97,6 +101,55 @@ public:
     // level, coins taken] for the level being played; other entries empty.
     std::vector<std::optional<std::array<std::int32_t, 4>>> enemyCount;
 
+    // ---- The heads-up display (fixed on the view, in lyrHUD) ----
+    // One heart per point of maximum health, rows of ten.
+    std::vector<std::shared_ptr<engine::Sprite>> _hearts_display;
+    // One pip per gun upgrade, rows of seventeen under the hearts; surplus
+    // pips are hidden, kept for reuse.
+    std::vector<std::shared_ptr<engine::Sprite>> _range_star_display;
+    std::shared_ptr<engine::Sprite> _kill_count, _treasure_count;
+    std::shared_ptr<GameFont> _kills_text, _treasure_text, _time_text;
+    std::shared_ptr<BossMeter> bossHealthDisplay;
+    // The boss rush's black sheet and reward banners (boss rush only).
+    std::shared_ptr<Messages> msgs;
+
+    // ---- The boss fight ----
+    static constexpr int BOSS_NONE = 0;       // no fight yet
+    static constexpr int BOSS_ALIVE = 1;      // a boss lives in the room
+    static constexpr int BOSS_DEFEATED = 2;   // countdown running
+    static constexpr int BOSS_RESOLVING = 3;  // result open (or the mid-boss's room left)
+    static constexpr int BOSS_LEAVING = 5;    // the result was closed
+    static constexpr int BOSS_RUSH_STEP = 6;  // rewards, then the next boss room
+    static constexpr int BOSS_FINISHED = 7;
+    static constexpr double BOSS_DIE_TIME = 3.0;
+    int bossFightState = BOSS_NONE;
+    double bossDieCounter = 0;
+
+    // Hearts to match the maximum health, lit up to the player's health.
+    void RedrawHealth();
+    // Gun upgrade pips to match Globals::bPowers (sorted by kind).
+    void RedrawGuns();
+    // The boss-rush time text from _bossTimer.
+    void updateTime();
+    // Watches the boss's health: the fight, the countdown after its defeat,
+    // and then medals, the save and the result (or the next boss-rush room).
+    void BossHealth();
+    // The result screen's and the boss-rush result's continue callbacks.
+    void continueFunct();
+    void continueFromBoss();
+
+    // "M:SS.mmm" of a time in seconds (minutes within the hour).
+    static std::string timeText(double seconds);
+    // A share as the HUD shows it: "42%", or "100" (no sign) when complete;
+    // nothing for a total of 0, which leaves the text as it was.
+    static std::optional<std::string> percentText(int count, int total);
+    // Where heart i and gun pip i sit on the view.
+    static engine::Point heartPosition(int i);
+    static engine::Point gunIconPosition(int i, int hearts);
+    // The medal a clear of the room with boss number `boss` earns on the
+    // difficulty at these kill and treasure percentages; -1 for none.
+    static int medalEarned(int boss, int difficulty, double killPercent, double treasurePercent);
+
     void create() override;
     void update(double elapsed) override;
 
@@ -146,6 +199,14 @@ protected:
     void onDestroy() override;
 
 private:
+    void createHud();
+    void refreshPercentages();
+    void resolveLevel();
+    void bossRushStep();
+    void traceBoss();
+    int tracedBossState_ = -1;
+    double tracedBossHealth_ = 0;
+
     void makeUpDoor();
     void startDeathFade();
     // The pause control was released this step.

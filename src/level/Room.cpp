@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "enemies/Enemy.hpp"
+#include "enemies/StandInBoss.hpp"
 #include "engine/assets.hpp"
 #include "engine/camera.hpp"
 #include "engine/collision.hpp"
@@ -68,7 +69,7 @@ constexpr Placeholder PLACEHOLDERS[] = {
 // The enemy classes come with the enemies themselves. Until then every code
 // that counts toward the kill percentage (1-9, 18, 19) places a plain, still
 // Enemy drawn from its class's sheet that one hit or stomp kills; the
-// hazards (10-17) place nothing, and no boss is placed.
+// hazards (10-17) place nothing.
 std::shared_ptr<Enemy> Room::makeEnemy(int code, double X, double Y) {
     for (const Placeholder& p : PLACEHOLDERS) {
         if (p.code != code) continue;
@@ -85,9 +86,12 @@ std::shared_ptr<Enemy> Room::makeEnemy(int code, double X, double Y) {
     return nullptr;
 }
 
+// The bosses come with the enemies themselves. Until then each boss number
+// places a still stand-in with the boss's health that shots wear down, so
+// the boss meter and the end of a level can be played.
 std::shared_ptr<Enemy> Room::makeBoss(double boss) {
-    (void)boss;
-    return nullptr;
+    if (boss < 1 || boss > 7) return nullptr;
+    return StandInBoss::make(engine::toInt(boss));
 }
 
 std::string Room::pickupKind(int value) {

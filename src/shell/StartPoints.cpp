@@ -12,7 +12,7 @@ StartOptions g_options;
 }
 
 std::vector<std::string> StartPoints::names() {
-    return {"splash", "level:0", "level:1", "level:2", "level:3", "level:4", "level:5"};
+    return {"splash", "level:0", "level:1", "level:2", "level:3", "level:4", "level:5", "rush"};
 }
 
 void StartPoints::select(const StartOptions& options) {
@@ -31,8 +31,9 @@ const StartOptions& StartPoints::options() { return g_options; }
 
 std::function<std::shared_ptr<engine::State>()> StartPoints::initialState() {
     const std::string& start = g_options.start;
-    if (start.rfind("level:", 0) == 0) {
-        const int level = start.back() - '0';
+    if (start.rfind("level:", 0) == 0 || start == "rush") {
+        // The boss rush is level 6.
+        const int level = start == "rush" ? 6 : start.back() - '0';
         return [level] {
             // What the splash and the menus would have done on the way here.
             if (!Globals::initialized) {

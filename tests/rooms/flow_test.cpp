@@ -212,7 +212,8 @@ TEST_F(LevelTest, DyingUndoesTheRoomButLeavingKeepsWhatWasDone) {
     EXPECT_TRUE(PlayState::_room->enemies.empty());
 }
 
-TEST_F(LevelTest, ADeathRebuildsTheGunListInKindOrder) {
+// Rebuilt from the snapshot's counts, then sorted by the HUD's redraw.
+TEST_F(LevelTest, ADeathRebuildsTheGunListFromTheSnapshotInKindOrder) {
     enter(hall());
     Globals::rapid = 2;
     Globals::spread = 1;
@@ -221,7 +222,7 @@ TEST_F(LevelTest, ADeathRebuildsTheGunListInKindOrder) {
     Globals::bPowers = {2, 1, 3, 1};
     Globals::rapid = 3;
     state->onDeath();
-    EXPECT_EQ(Globals::bPowers, (std::vector<int>{1, 1, 3, 2}));
+    EXPECT_EQ(Globals::bPowers, (std::vector<int>{1, 1, 2, 3}));
     EXPECT_EQ(state->enteredDoor, -1);
 }
 

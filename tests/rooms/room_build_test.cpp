@@ -188,7 +188,9 @@ TEST_F(LevelTest, TheSecondBossRoomDrawsItsOverlayBeforeTheRoomIsBuilt) {
     const int before = PlayState::lyrEffectsFront->length();
     Room room(makeRoom(d), -1);
     EXPECT_EQ(PlayState::lyrEffectsFront->length(), before + 1);
-    EXPECT_TRUE(room.enemies.empty());
+    // Only its boss: the room's Enemy layer is empty.
+    ASSERT_EQ(room.enemies.size(), 1u);
+    EXPECT_TRUE(room.enemies[0]->isBoss);
 }
 
 TEST_F(LevelTest, BackdropBandsStackFromTheRoomBottomWithTheirScrollFactors) {

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "enemies/Enemy.hpp"
 #include "engine/game.hpp"
 #include "engine/gamepad.hpp"
 #include "engine/log.hpp"
@@ -31,7 +32,7 @@ namespace {
 const char* USAGE =
     "usage: korvenal-sim [--start splash|menu|map|level:L|rush] [--character 0|1] [--difficulty 0|1]\n"
     "                    [--frames N] [--seed S] [--script FILE] [--shot STEP:FILE.png]... [--zoom Z]\n"
-    "                    [--trace FILE|-] [--bench] [--flush-save STEP]...\n";
+    "                    [--trace FILE|-] [--bench] [--flush-save STEP]... [--boss-health H]\n";
 
 struct Shot {
     long step;  // -1: the last step
@@ -48,6 +49,7 @@ struct Options {
     std::string trace;
     bool bench = false;
     std::set<long> flushes;
+    std::optional<double> bossHealth;
 };
 
 [[noreturn]] void usageError(const std::string& msg) {
@@ -93,6 +95,7 @@ Options parseArgs(int argc, char** argv) {
         else if (a == "--trace") o.trace = need(i);
         else if (a == "--bench") o.bench = true;
         else if (a == "--flush-save") o.flushes.insert(parseNumber(need(i), "flush step", 0, 100000000));
+        else if (a == "--boss-health") o.bossHealth = double(parseNumber(need(i), "boss health", 2, 100000));
         else if (a == "--help" || a == "-h") {
             std::fputs(USAGE, stdout);
             std::exit(0);
@@ -120,6 +123,7 @@ int main(int argc, char** argv) {
     } catch (const std::exception& e) {
         usageError(e.what());
     }
+    Enemy::bossHealthOverride = opt.bossHealth;
     SimScript script;
     if (!opt.script.empty()) {
         try {

@@ -44,7 +44,8 @@ void LevelTest::SetUp() {
     UIControl::staticInit();
     engine::Assets::registerLibrary("default", std::make_shared<DefaultAssetLibrary>());
     Globals::initKeys();
-    Globals::StartLevel = 0;
+    Globals::StartLevel = startLevel_;
+    Globals::playingAs = character_;
     game_ = std::make_unique<testing_support::HeadlessGame>([this] {
         state = std::make_shared<PlayState>();
         return state;

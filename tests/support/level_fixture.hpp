@@ -35,9 +35,13 @@ std::shared_ptr<RoomDef> makeRoom(const RoomDraw& draw);
 std::string layerText(const std::vector<std::string>& rows, const std::string& chars, const std::vector<int>& values);
 
 // A PlayState started on level 0 (its real first room); tests then put
-// rooms of their own into PlayState::rooms and enter them.
+// rooms of their own into PlayState::rooms and enter them. A derived fixture
+// may start another level (6: the boss rush) or agent in its constructor.
 class LevelTest : public ::testing::Test {
 protected:
+    int startLevel_ = 0;
+    int character_ = 0;
+
     void SetUp() override;
     void TearDown() override;
 

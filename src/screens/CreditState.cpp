@@ -1,0 +1,26 @@
+#include "screens/CreditState.hpp"
+
+#include <memory>
+
+#include "engine/game.hpp"
+#include "screens/MenuState.hpp"
+#include "shell/GameFont.hpp"
+#include "shell/Globals.hpp"
+#include "shell/UIControl.hpp"
+
+void CreditState::create() {
+    engine::G::camera().bgColor = Globals::OUR_BLACK;
+    Globals::playMusic(Globals::MUSIC_ENDING);
+    auto caption = std::make_shared<GameFont>(CAPTION);
+    caption->screenCenter();
+    add(caption);
+}
+
+void CreditState::update(double elapsed) {
+    Globals::checkSoundKeys(elapsed);
+    engine::State::update(elapsed);
+    if (!leaving_ && UIControl::wasJustPressed({Globals::KEY_JUMP})) {
+        leaving_ = true;
+        engine::G::switchState(std::make_shared<MenuState>());
+    }
+}
