@@ -14,18 +14,20 @@ struct BossLook {
     double offX, offY;
     // Health on easy and on hard.
     double easy, hard;
+    // The picture faces right and the boss faces left (towards the way in).
+    bool mirrored;
 };
 
 // Each stands on the floor of its arena, level with the agent's way in, so
 // the agent can shoot it from where it enters.
 constexpr BossLook LOOKS[] = {
-    {1, "assets/images/enemy_boss_2.png", 64, 64, 101, 70, 50, 34, 7, 30, 100, 300},
-    {2, "assets/images/enemy_boss_2_head.png", 27, 27, 150, 182, 18, 18, 4, 4, 350, 1500},
-    {3, "assets/images/boss_head.png", 59, 68, 24, 155, 45, 53, 8, 5, 250, 750},
-    {4, "assets/images/eye_boss.png", 28, 28, 130, 76, 28, 28, 0, 0, 240, 720},
-    {5, "assets/images/shark-trunk.png", 30, 32, 112, 30, 30, 16, 0, 8, 450, 1350},
-    {6, "assets/images/final-boss-torso.png", 68, 29, 150, 107, 68, 29, 0, 0, 700, 2100},
-    {7, "assets/images/enemy_black_hand.png", 12, 12, 130, 108, 6, 10, 3, 2, 250, 750},
+    {1, "assets/images/enemy_boss_2.png", 64, 64, 101, 70, 50, 34, 7, 30, 100, 300, true},
+    {2, "assets/images/enemy_boss_2_head.png", 27, 27, 150, 182, 18, 18, 4, 4, 350, 1500, false},
+    {3, "assets/images/boss_head.png", 59, 68, 24, 155, 45, 53, 8, 5, 250, 750, false},
+    {4, "assets/images/eye_boss.png", 28, 28, 130, 76, 28, 28, 0, 0, 240, 720, false},
+    {5, "assets/images/shark-trunk.png", 30, 32, 112, 30, 30, 16, 0, 8, 450, 1350, false},
+    {6, "assets/images/final-boss-torso.png", 68, 29, 150, 107, 68, 29, 0, 0, 700, 2100, false},
+    {7, "assets/images/enemy_black_hand.png", 12, 12, 130, 108, 6, 10, 3, 2, 250, 750, true},
 };
 
 }  // namespace
@@ -39,6 +41,7 @@ std::shared_ptr<StandInBoss> StandInBoss::make(int number) {
         boss->height = look.boxH;
         boss->offset = {look.offX, look.offY};
         boss->setPosition(look.x, look.y);
+        boss->flipX = look.mirrored;
         boss->health = Globals::CurrentDifficulty == 1 ? look.hard : look.easy;
         if (bossHealthOverride) boss->health = *bossHealthOverride;
         Globals::boss_health = Globals::boss_max_health = boss->health;
@@ -53,9 +56,6 @@ StandInBoss::StandInBoss(int number, double X, double Y, const std::string& imag
     weakhead = false;
     noWallCollide = true;
     HeartChance = 0;
-    // The boss pictures are drawn facing the agent's way in: never mirrored.
-    setFacingFlip(engine::side::LEFT, false, false);
-    setFacing(number == 3 ? engine::side::RIGHT : engine::side::LEFT);
 }
 
 void StandInBoss::update(double elapsed) {

@@ -21,6 +21,7 @@
 #include "engine/log.hpp"
 #include "engine/platform/headless/headless_platform.hpp"
 #include "engine/renderer.hpp"
+#include "level/PlayState.hpp"
 #include "shell/ApplicationMain.hpp"
 #include "shell/Globals.hpp"
 #include "shell/Main.hpp"
@@ -32,7 +33,7 @@ namespace {
 const char* USAGE =
     "usage: korvenal-sim [--start splash|menu|map|level:L|rush] [--character 0|1] [--difficulty 0|1]\n"
     "                    [--frames N] [--seed S] [--script FILE] [--shot STEP:FILE.png]... [--zoom Z]\n"
-    "                    [--trace FILE|-] [--bench] [--flush-save STEP]... [--boss-health H]\n";
+    "                    [--trace FILE|-] [--bench] [--flush-save STEP]... [--room R] [--boss-health H]\n";
 
 struct Shot {
     long step;  // -1: the last step
@@ -50,6 +51,7 @@ struct Options {
     bool bench = false;
     std::set<long> flushes;
     std::optional<double> bossHealth;
+    std::optional<int> room;
 };
 
 [[noreturn]] void usageError(const std::string& msg) {
@@ -95,6 +97,7 @@ Options parseArgs(int argc, char** argv) {
         else if (a == "--trace") o.trace = need(i);
         else if (a == "--bench") o.bench = true;
         else if (a == "--flush-save") o.flushes.insert(parseNumber(need(i), "flush step", 0, 100000000));
+        else if (a == "--room") o.room = static_cast<int>(parseNumber(need(i), "room", 0, 41));
         else if (a == "--boss-health") o.bossHealth = double(parseNumber(need(i), "boss health", 2, 100000));
         else if (a == "--help" || a == "-h") {
             std::fputs(USAGE, stdout);
@@ -193,6 +196,10 @@ int main(int argc, char** argv) {
             for (auto& e : events) game.handleEvent(e);
             auto t0 = clock::now();
             game.step();
+            // A level run may begin in another room of the level: entered
+            // at its start cell once the level stands.
+            if (step == 0 && opt.room)
+                if (auto* level = dynamic_cast<PlayState*>(game.state())) level->SwitchRooms(*opt.room, -1);
             // As a screen that saves would: the slot is written and the records posted.
             if (opt.flushes.count(step)) Globals::flushSave();
             auto t1 = clock::now();
