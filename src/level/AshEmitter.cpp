@@ -1,0 +1,36 @@
+#include "level/AshEmitter.hpp"
+
+#include <memory>
+
+#include "engine/game.hpp"
+#include "level/Ash.hpp"
+
+AshEmitter::AshEmitter() {
+    for (int i = 0; i < 7; ++i) add(std::make_shared<Ash>());
+}
+
+void AshEmitter::start() {
+    if (started) return;
+    started = true;
+    for (size_t i = 0; i < members.size(); ++i)
+        if (auto ash = std::dynamic_pointer_cast<Ash>(members[i])) ash->spawn();
+}
+
+void AshEmitter::update(double elapsed) {
+    if (started) {
+        _timer += elapsed;
+        if (_timer > 1) {
+            _timer = 0;
+            const int n = engine::G::random().intIn(7, 21);
+            for (int i = 0; i < n; ++i) {
+                auto ash = std::dynamic_pointer_cast<Ash>(getFirstAvailable());
+                if (!ash) {
+                    ash = std::make_shared<Ash>();
+                    add(ash);
+                }
+                ash->spawn();
+            }
+        }
+    }
+    engine::Group::update(elapsed);
+}
