@@ -22,6 +22,7 @@
 #include "level/Room.hpp"
 #include "level/RoomTable.hpp"
 #include "level/Sparks.hpp"
+#include "level/Splash.hpp"
 #include "level/Treasure.hpp"
 #include "screens/PauseSubState.hpp"
 #include "shell/Globals.hpp"
@@ -743,6 +744,9 @@ void PlayState::makeDust(double x, double y) {
 }
 
 void PlayState::splash(int x, int y) {
-    (void)x;
-    (void)y;
+    if (!lyrSplashes) return;
+    auto s = lyrSplashes->recycle<Splash>();
+    // On the 8-pixel row of the water's surface.
+    s->reset(x, y - y % 8);
+    lyrSplashes->add(s);
 }

@@ -76,8 +76,8 @@ public:
     // Bursts of sparks and dust, re-using finished ones.
     static void makeSpark(double x, double y);
     static void makeDust(double x, double y);
-    // A water splash at the surface row above (x, y). Splashes come with the
-    // water effects; nothing is shown yet.
+    // A water splash on the 8-pixel row of (x, y), the water's surface;
+    // reuses a finished one.
     static void splash(int x, int y);
 
     // ---- The running level ----
