@@ -18,10 +18,14 @@
 #include "engine/trail_area.hpp"
 #include "enemies/EnemyBullet.hpp"
 #include "level/Bullet.hpp"
+#include "level/BatEmitter.hpp"
 #include "level/Breakables.hpp"
 #include "level/Door.hpp"
+#include "level/FogEmitter.hpp"
 #include "level/PlayState.hpp"
 #include "level/Player.hpp"
+#include "level/RocketEffect.hpp"
+#include "level/SnowEmitter.hpp"
 #include "level/Treasure.hpp"
 #include "shell/Globals.hpp"
 
@@ -245,9 +249,23 @@ void Room::buildRoom() {
 
     PlayState::fixWorldBounds();
 
-    // The room effects (snow and wind, bats, fog, the rocket flight) come
-    // with their own classes; until then only the wind of the snowy rooms
-    // starts here, and the effect stays the plain object.
+    // The room effect: 1 snow and wind, 2 bats, 3 fog, 4 the rocket flight,
+    // 5 stars only; any other code keeps the plain object. It goes into the
+    // state itself, after the draw layers, which hold everything it shows.
+    std::shared_ptr<engine::Basic> fx;
+    switch (effectType) {
+        case 1: fx = std::make_shared<SnowEmitter>(); break;
+        case 2: fx = std::make_shared<BatEmitter>(); break;
+        case 3: fx = std::make_shared<FogEmitter>(); break;
+        case 4: fx = std::make_shared<RocketEffect>(true); break;
+        case 5: fx = std::make_shared<RocketEffect>(); break;
+        default: break;
+    }
+    if (fx) {
+        effect = fx;
+        if (engine::G::hasGame() && engine::G::game().state()) engine::G::game().state()->add(fx);
+        effects.push_back(fx);
+    }
     if (effectType == 1) {
         PlayState::hasWind = true;
         PlayState::wind = engine::G::random().floatIn(-120, -30);

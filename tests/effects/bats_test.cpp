@@ -2,14 +2,29 @@
 // emitter and the layer letting go of them in either order.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "effects_fixture.hpp"
 #include "level/Bat.hpp"
 #include "level/BatEmitter.hpp"
 #include "level/Room.hpp"
+#include "level/RoomDef.hpp"
 
 namespace {
 
 using Bats = EffectsFixture;
+
+// A room of the given width in cells, with nothing in it.
+std::shared_ptr<Room> emptyRoom(int columns) {
+    std::string row;
+    for (int c = 0; c < columns; ++c) row += c ? ",0" : "0";
+    std::string grid;
+    for (int r = 0; r < 15; ++r) grid += row + "\r\n";
+    auto def = std::make_shared<RoomDef>(0, "none", "none", "none", "none", grid, grid, std::vector<DoorList>{},
+                                         grid, nullptr, 0);
+    return std::make_shared<Room>(def, -1);
+}
 
 TEST_F(Bats, EightAtOnceThenOneEveryTwentySteps) {
     auto emitter = state().add(std::make_shared<BatEmitter>());
@@ -56,8 +71,8 @@ TEST_F(Bats, LaunchedAtTheViewEdgeOnTheHalfSpeedLayer) {
 }
 
 TEST_F(Bats, TheyLeave48PixelsPastTheRoomsEdges) {
-    PlayState::_room = std::make_shared<Room>();
-    PlayState::_room->mapWidth = 40;  // 320 px
+    PlayState::_room = emptyRoom(40);  // 320 px
+    ASSERT_EQ(PlayState::_room->mapWidth, 40);
     struct Case {
         bool right;
         double x;
