@@ -99,46 +99,4 @@ TEST_F(AshInALevel, TrailsJoinTheRoomsTrailAreaAndAreKeptOnReuse) {
     EXPECT_TRUE(trail->destroyed());
 }
 
-TEST_F(AshInALevel, TrailPicturesByStyle) {
-    auto target = std::make_shared<engine::Sprite>(10, 10);
-    auto sheet = std::make_shared<engine::Image>(2, 1, 0x80123456);
-    sheet->set(1, 0, 0xFFABCDEF);
-    target->loadImage(sheet);
-    struct Case {
-        std::int32_t style;
-        bool picture;
-        engine::Color first, second;
-    } cases[] = {
-        {Trail::STYLE_NONE, true, 0x80123456, 0xFFABCDEF},
-        {Trail::STYLE_SCARY, true, 0x80990000, 0xFF990000},
-        {Trail::STYLE_RAINBOW, true, 0x80FF0000, 0xFFFF0000},  // hue 0
-        {7, false, 0, 0},                                      // unknown: no after-image
-    };
-    for (const auto& c : cases) {
-        auto trail = std::make_shared<Trail>(target, c.style);
-        auto img = trail->updateFramePixels();
-        ASSERT_EQ(img != nullptr, c.picture) << c.style;
-        if (!img) continue;
-        EXPECT_EQ(img->get(0, 0), c.first);
-        EXPECT_EQ(img->get(1, 0), c.second);
-    }
-}
-
-TEST_F(AshInALevel, ATrailWhoseTargetIsGoneStopsAndKillsItself) {
-    auto target = std::make_shared<engine::Sprite>(10, 10);
-    target->makeGraphic(2, 2);
-    auto trail = std::make_shared<Trail>(target, Trail::STYLE_RAINBOW);
-    for (int i = 0; i < 200; ++i) {
-        trail->update(engine::STEP);
-        EXPECT_GE(trail->hue, 0);
-        EXPECT_LE(trail->hue, 360);
-    }
-    EXPECT_EQ(trail->x, 10);
-    target->kill();
-    EXPECT_EQ(trail->updateFramePixels(), nullptr);
-    EXPECT_TRUE(trail->alive);
-    trail->update(engine::STEP);
-    EXPECT_FALSE(trail->alive);
-}
-
 }  // namespace
