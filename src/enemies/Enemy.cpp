@@ -4,6 +4,7 @@
 #include "engine/game.hpp"
 #include "level/HealthUp.hpp"
 #include "level/PlayState.hpp"
+#include "level/PowerMeter.hpp"
 #include "shell/Globals.hpp"
 
 std::optional<double> Enemy::bossHealthOverride;
@@ -21,6 +22,9 @@ Enemy::Enemy(double X, double Y, const std::string& SimpleGraphic, int Type, int
 void Enemy::hurt(double damage) {
     if (!vulnerable || _hurt_counter > 0) return;
     _hurt_counter = 0.75;
+    // Every hit the melee agent lands fills its power meter a cell more.
+    if (Globals::playingAs == Globals::PLAYER_STING && PlayState::powerMeter)
+        PlayState::powerMeter->set_power(PlayState::powerMeter->power + 1);
     engine::Sprite::hurt(damage);
 }
 

@@ -19,6 +19,7 @@
 #include "level/HealthUp.hpp"
 #include "level/Messages.hpp"
 #include "level/Player.hpp"
+#include "level/PowerMeter.hpp"
 #include "level/Room.hpp"
 #include "level/RoomTable.hpp"
 #include "level/Sparks.hpp"
@@ -49,6 +50,7 @@ std::vector<std::shared_ptr<RoomDef>> PlayState::rooms;
 double PlayState::wind = 0;
 bool PlayState::hasWind = false;
 std::vector<bool> PlayState::EnabledPowers;
+std::shared_ptr<PowerMeter> PlayState::powerMeter;
 
 std::array<PlayState::Layer*, PlayState::LAYER_COUNT> PlayState::layers() {
     return {&lyrBackEffects, &lyrEffectsBack, &lyrBack,           &lyrWalls,       &lyrBossWalls,     &lyrBossBack,
@@ -74,6 +76,7 @@ void PlayState::staticInit() {
     wind = 0;
     hasWind = false;
     EnabledPowers.clear();
+    powerMeter.reset();
 }
 
 PlayState::PlayState() = default;
@@ -563,9 +566,12 @@ void PlayState::PlayerBumpsEnemy(Enemy& enemy, Player& player) {
     const double bottom = player.y + player.height;
     if (bottom > enemy.y - 2 && bottom < enemy.y + 4 && enemy.weakhead && enemy._hurt_counter <= 0) {
         player.velocity.y = -120;
-        // The melee agent's stomp follows its power meter; an empty meter strikes for 1.
-        double damage = 1;
-        if (Globals::playingAs == Globals::PLAYER_AGENT) damage = player.spiked_boots ? 3 : 1;
+        // The melee agent's stomp follows its power meter.
+        double damage;
+        if (Globals::playingAs == Globals::PLAYER_AGENT)
+            damage = player.spiked_boots ? 3 : 1;
+        else
+            damage = PowerMeter::getFrame(powerMeter ? powerMeter->power : 0);
         enemy.hurt(damage);
         Globals::playSound(Globals::SOUND_HIT);
         enemy.move_mode = enemy.mode_seeplayer;
@@ -630,9 +636,11 @@ void PlayState::PlayerOnDoor(Door& door, Player& player) {
 
 void PlayState::shotEnemy(Enemy& enemy, Bullet& bullet) {
     if (!enemy.alive || !enemy.visible || enemy.harmless || !enemy.exists) return;
-    double damage = 1;
+    double damage;
     if (Globals::playingAs == Globals::PLAYER_AGENT)
         damage = bullet.special == 1 ? Globals::explode * 2 + 4 : Globals::explode + 1;
+    else
+        damage = PowerMeter::getFrame(powerMeter ? powerMeter->power : 0);
     enemy.hurt(damage);
     enemy.move_mode = enemy.mode_seeplayer;
     enemy.seeplayer_counter = enemy.seeplayer_set;
@@ -640,6 +648,7 @@ void PlayState::shotEnemy(Enemy& enemy, Bullet& bullet) {
     Globals::playSound(Globals::SOUND_HIT);
     bullet.hit = 1;
     bullet.kill();
+    if (_p && _p->get_divekicking()) _p->kicked();
 }
 
 void PlayState::shotBreak(Breakables& block, Bullet& bullet) {

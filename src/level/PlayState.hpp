@@ -32,6 +32,7 @@ class Breakables;
 class BossMeter;
 class GameFont;
 class Messages;
+class PowerMeter;
 
 class PlayState : public engine::State {
 public:
@@ -70,6 +71,8 @@ public:
     static bool hasWind;
     // Powers in force for this run, by medal id.
     static std::vector<bool> EnabledPowers;
+    // The melee agent's power meter; none when the gun agent is played.
+    static std::shared_ptr<PowerMeter> powerMeter;
 
     // Keeps the overlap window 16 pixels around the view, inside the room.
     static void fixWorldBounds();

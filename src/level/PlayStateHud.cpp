@@ -10,6 +10,7 @@
 #include "level/Messages.hpp"
 #include "level/PlayState.hpp"
 #include "level/Player.hpp"
+#include "level/PowerMeter.hpp"
 #include "shell/GameFont.hpp"
 #include "shell/Globals.hpp"
 
@@ -88,6 +89,10 @@ void PlayState::createHud() {
     }
 
     _hearts_display = {};
+    if (Globals::playingAs == Globals::PLAYER_STING) {
+        powerMeter = std::make_shared<PowerMeter>();
+        lyrHUD->add(powerMeter);
+    }
     RedrawHealth();
 
     _range_star_display = {};
@@ -123,6 +128,9 @@ void PlayState::RedrawHealth() {
     const double health = _p ? _p->health : 0;
     for (std::size_t i = 0; i < _hearts_display.size(); ++i)
         _hearts_display[i]->animation.play(double(i) < health ? "on" : "off");
+    // The melee agent's power meter sits under the hearts.
+    if (powerMeter && !_hearts_display.empty())
+        powerMeter->set_y(_hearts_display.back()->y + _hearts_display.back()->height + 2);
 }
 
 void PlayState::RedrawGuns() {

@@ -1,11 +1,14 @@
 #include "level/Player.hpp"
 
+#include <algorithm>
 #include <vector>
 
 #include "engine/collision.hpp"
 #include "engine/core.hpp"
 #include "engine/game.hpp"
 #include "engine/group.hpp"
+#include "level/Bullet.hpp"
+#include "level/PowerMeter.hpp"
 #include "level/PlayState.hpp"
 #include "shell/Globals.hpp"
 #include "shell/UIControl.hpp"
@@ -218,7 +221,9 @@ void Player::update(double elapsed) {
         if (!sting) {
             if (_gun) _gun->animation.play(_attack_counter > 0 ? "attack" : "normal");
         } else if (attack_no >= 0 && attack_no <= 5) {
+            // A strike keeps a fresh hit box in front of the agent for as long as it runs.
             animation.play("attack-" + std::to_string(attack_no), true);
+            martialHit();
         }
 
         // 13.
@@ -396,10 +401,95 @@ void Player::shieldStep(double elapsed) {
 }
 
 void Player::attackStep(double elapsed) {
-    if (isStingPlaying()) return;
-    // The trigger fires the shots here once the player's shots exist; the
-    // charge below only ever grows between shots, since every shot clears it.
+    if (isStingPlaying()) {
+        meleeStep();
+        return;
+    }
+    // Holding the trigger fires again each time the cooldown runs out; every
+    // shot clears the charge, so only a pause in firing charges the gun.
+    if (held(Globals::KEY_SHOOT) && _attack_counter <= 0) {
+        _attack_counter = 1.25 - std::min(0.1 * Globals::rapid, 0.5);
+        Globals::playSound(Globals::SOUND_SHOOT);
+        if (_gun) _gun->animation.play("attack");
+        shoot(facing());
+        _gun_charge = 0;
+    }
     chargeStep(elapsed);
+}
+
+void Player::meleeStep() {
+    if (!held(Globals::KEY_SHOOT) || attack_no >= 5 || !didRelease || _dash != 0) return;
+    const double toward = facing() == side::LEFT ? -1.0 : 1.0;
+    if (held(Globals::KEY_UP) && _spin_counter <= 0 && jumping) {
+        // The spin: the agent hangs still while it plays.
+        attack_no = 6;
+        velocity = {0, 0};
+        _spin_counter = 1.0;
+    } else if (jumping) {
+        attack_no = 5;
+        velocity = {2.0 * _max_speed * toward, 2.0 * _max_speed};
+        _attack_counter = 0;
+    } else {
+        // A press while the previous strike still runs chains the next one.
+        attack_no = _attack_counter > 0 ? (attack_no + 1) % 4 : 0;
+        // Whole pixels per second: 26 for the melee agent.
+        velocity.x = engine::toInt(0.4 * _max_speed) * toward;
+        _attack_counter = 1.0;
+    }
+    animation.play("attack-" + std::to_string(attack_no), true);
+    didRelease = false;
+    martialHit();
+}
+
+std::shared_ptr<Bullet> Player::takeShot() {
+    std::shared_ptr<Bullet> shot;
+    if (PlayState::lyrPBullets) shot = PlayState::lyrPBullets->recycle<Bullet>();
+    if (!shot) {
+        shot = std::make_shared<Bullet>();
+        PlayState::_pBullets.push_back(shot);
+    }
+    return shot;
+}
+
+void Player::shoot(int direction) {
+    const double s = direction == side::RIGHT ? 100 : -100;
+    double muzzleX = x, muzzleY = y + 4;
+    if (_gun) muzzleX = _gun->facing() == side::RIGHT ? _gun->x + _gun->width : _gun->x - _gun->width;
+    auto fire = [&](double vx, double vy, int type, double ay) {
+        std::shared_ptr<Bullet> shot = takeShot();
+        shot->respawn(muzzleX, muzzleY, vx, vy, type, ay);
+        if (PlayState::lyrPBullets) PlayState::lyrPBullets->add(shot);
+    };
+    if (_grenade_on && _gren_shoot <= 0) {
+        _gren_shoot = 3.0;
+        fire(direction == side::RIGHT ? 2 * s - 70 : 2 * s + 70, -160, 4, 450);
+    }
+    if (_gun_charge >= 1) fire(2 * s, 0, 15, 0);
+    // The fan: the first shot flies level, each further one climbs more steeply.
+    const int n = std::clamp(Globals::spread + 1, 1, 6);
+    const int type = std::min(Globals::explode, 5);
+    for (int i = 0; i < n; ++i) fire(s, -15.0 * i * (i + 1) / 2, type, 0);
+}
+
+void Player::martialHit() {
+    // Offsets of the hit box centre from the agent's position, by attack.
+    struct Place {
+        int attack;
+        double right, left, y;
+    };
+    static constexpr Place places[] = {{0, 8, -3, 4}, {1, 8, -3, 5}, {2, 8, -3, 3},
+                                       {3, 8, -3, 6}, {5, 8, -3, 10}, {6, 2, 2, 6}};
+    double ox = 0, oy = 0;
+    for (const Place& p : places)
+        if (p.attack == attack_no) {
+            ox = facing() == side::LEFT ? p.left : p.right;
+            oy = p.y;
+        }
+    const int power = PlayState::powerMeter ? PlayState::powerMeter->power : 0;
+    std::shared_ptr<Bullet> shot = takeShot();
+    shot->martialSpawn(ox, oy, 5.0 * power + 5, attack_no == 6);
+    if (PlayState::lyrPBullets) PlayState::lyrPBullets->add(shot);
+    shot->velocity = velocity;
 }
 
 void Player::chargeStep(double elapsed) {
@@ -489,6 +579,7 @@ void Player::reset(double X, double Y) {
     if (_shield) _shield->kill();
     _attack_counter = 0;
     attack_no = -1;
+    if (isStingPlaying() && PlayState::powerMeter) PlayState::powerMeter->set_power(0);
     _gun_charge = 0;
     if (_gun) _gun->animation.play("normal");
 }

@@ -20,6 +20,8 @@
 #include "engine/basic.hpp"
 #include "engine/sprite.hpp"
 
+class Bullet;
+
 class Player : public engine::Sprite {
 public:
     // Builds the agent of Globals::playingAs at (X, Y), its companions added
@@ -93,6 +95,13 @@ public:
     // kick ends.
     void hitFloor();
 
+    // Fires the gun agent's shots for one trigger pull towards direction
+    // (engine::side::LEFT or RIGHT): a grenade when one is ready, the charged
+    // shot when the gun is charged, and always the fan.
+    void shoot(int direction);
+    // One melee hit box for the current attack_no, in front of the agent.
+    void martialHit();
+
     // Switches an ability on in the middle of a level (ids 0-5; others do nothing).
     void enablePower(int id);
     // Ends the current attack and bounces the player up (a dive kick that hit).
@@ -118,4 +127,7 @@ private:
     void chargeStep(double elapsed);
     // The attack input of the frame (gun firing, melee strikes).
     void attackStep(double elapsed);
+    void meleeStep();
+    // A shot from the pool (a spent one revived, or a new one).
+    static std::shared_ptr<Bullet> takeShot();
 };

@@ -55,6 +55,9 @@ public:
         add(playerLayer);
         add(PlayState::lyrGun);
         add(PlayState::lyrWater);
+        // The agent's shots and hit boxes fly here (no contacts in the lab).
+        PlayState::lyrPBullets = std::make_shared<engine::Group>();
+        add(PlayState::lyrPBullets);
         engine::worldBounds() = {-64, -64, 8.0 * cols + 128, 8.0 * rows.size() + 128};
     }
 
@@ -153,6 +156,8 @@ Lab::~Lab() {
     game_.reset();
     PlayState::lyrWater.reset();
     PlayState::lyrGun.reset();
+    PlayState::lyrPBullets.reset();
+    PlayState::_pBullets.clear();
     PlayState::EnabledPowers.clear();
 }
 
