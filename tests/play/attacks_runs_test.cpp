@@ -1,0 +1,32 @@
+// Simulator runs in which the agents fight through real rooms: what they
+// kill, break and take shows in the trace.
+#include <gtest/gtest.h>
+
+#include "sim_run.hpp"
+
+namespace {
+
+using sim_run::Event;
+using sim_run::SimRun;
+
+bool has(const SimRun& run, const std::string& type, int room, int column, int row) {
+    for (const Event& e : run.of(type))
+        if (e.number("room") == room && e.number("column") == column && e.number("row") == row) return true;
+    return false;
+}
+
+TEST(AttackRuns, TheGunAgentShootsSoldiersAndABlockAndTakesTheRangeGun) {
+    SimRun run = sim_run::level(0, 0, "gun_fight.txt", 1310);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_TRUE(run.of("death").empty()) << run.trace();
+    // The two soldiers by the door of room 1 fall to shots from afar.
+    EXPECT_TRUE(has(run, "kill", 1, 12, 35)) << run.trace();
+    EXPECT_TRUE(has(run, "kill", 1, 16, 35)) << run.trace();
+    EXPECT_TRUE(has(run, "block", 1, 20, 35)) << run.trace();
+    bool range = false;
+    for (const Event& e : run.of("pickup"))
+        if (e.text("kind") == "range" && e.text("key") == "0_62_5") range = true;
+    EXPECT_TRUE(range) << run.trace();
+}
+
+}  // namespace
