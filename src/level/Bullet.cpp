@@ -7,6 +7,7 @@
 #include "engine/group.hpp"
 #include "level/PlayState.hpp"
 #include "level/Player.hpp"
+#include "level/Trail.hpp"
 #include "shell/Globals.hpp"
 
 namespace {
@@ -95,7 +96,15 @@ void Bullet::martialSpawn(double X, double Y, double strength, bool spin) {
     startTrail();
 }
 
-void Bullet::startTrail() {}
+void Bullet::startTrail() {
+    if (!trail) {
+        // Only a pooled shot (owned by a shared pointer) can be followed.
+        auto self = std::dynamic_pointer_cast<engine::Sprite>(weak_from_this().lock());
+        if (!self) return;
+        trail = std::make_shared<Trail>(self, Trail::STYLE_NONE, 0.5);
+    }
+    trail->revive();
+}
 
 void Bullet::update(double elapsed) {
     if (Globals::Freeze || !alive || !exists) return;
@@ -109,6 +118,7 @@ void Bullet::update(double elapsed) {
     else
         _live_counter -= 3 * elapsed;
     ObjBullet::update(elapsed);
+    if (trail) trail->update(elapsed);
 }
 
 void Bullet::kill() {
@@ -116,6 +126,7 @@ void Bullet::kill() {
     // A strike's hit box keeps hitting for its whole short life.
     if (isStingPlaying() && _live_counter > 0) return;
     if (_type != 0 && visible && hitbox().overlaps(engine::worldBounds())) burst();
+    if (trail) trail->kill();
     engine::Sprite::kill();
 }
 
@@ -166,6 +177,7 @@ void Bullet::preCollide(Axes axes) {
 }
 
 void Bullet::onDestroy() {
+    if (trail) trail->destroy();
     trail.reset();
     ObjBullet::onDestroy();
 }

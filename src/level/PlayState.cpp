@@ -12,6 +12,7 @@
 #include "engine/game.hpp"
 #include "engine/log.hpp"
 #include "engine/tilemap.hpp"
+#include "engine/trail_area.hpp"
 #include "level/Breakables.hpp"
 #include "level/Bullet.hpp"
 #include "level/Door.hpp"
@@ -24,6 +25,7 @@
 #include "level/RoomTable.hpp"
 #include "level/Sparks.hpp"
 #include "level/Splash.hpp"
+#include "level/Trail.hpp"
 #include "level/Treasure.hpp"
 #include "screens/PauseSubState.hpp"
 #include "shell/Globals.hpp"
@@ -260,6 +262,8 @@ void PlayState::create() {
 }
 
 void PlayState::onDestroy() {
+    if (rainbow) rainbow->destroy();
+    rainbow.reset();
     _room.reset();
     // The layers hold the level's objects; destroying the state destroys them.
     engine::State::onDestroy();
@@ -301,6 +305,7 @@ void PlayState::SwitchRooms(int room, int door, bool restart) {
     Globals::Freeze = true;
 
     if (_current_room >= 0 && _room) {
+        dropRainbow();
         if (RoomDef* old = currentDef()) _room->clearRoom(restart, *old);
     }
 
@@ -321,10 +326,25 @@ void PlayState::SwitchRooms(int room, int door, bool restart) {
 
     makeUpDoor();
 
+    if (Globals::playingAs == Globals::PLAYER_STING)
+        rainbow = std::make_shared<Trail>(_p, Trail::STYLE_NONE, 0.56);
+    else if (EnabledPowers.size() > 11 && EnabledPowers[Globals::MEDAL_RAINBOW])
+        rainbow = std::make_shared<Trail>(_p, Trail::STYLE_RAINBOW, 1.0);
+
     engine::EventLog::emit("room", {{"number", room}, {"door", door}, {"kills", PEK}, {"coins", PTK}});
     // The boss rush fades each room in from black; play resumes after it.
     if (msgs) msgs->fadeIn([] { Globals::Freeze = false; });
     else Globals::Freeze = false;
+}
+
+void PlayState::dropRainbow() {
+    if (!rainbow) return;
+    rainbow->kill();
+    if (lyrRainbow)
+        if (auto area = std::dynamic_pointer_cast<engine::TrailArea>(lyrRainbow->getFirstExisting()))
+            area->remove(rainbow.get());
+    rainbow->destroy();
+    rainbow.reset();
 }
 
 void PlayState::storeTempPowers() {
@@ -538,6 +558,8 @@ void PlayState::update(double elapsed) {
     BossHealth();
 
     engine::State::update(elapsed);
+
+    if (rainbow) rainbow->update(elapsed);
 }
 
 // ---- Contacts ----

@@ -33,6 +33,7 @@ class BossMeter;
 class GameFont;
 class Messages;
 class PowerMeter;
+class Trail;
 
 class PlayState : public engine::State {
 public:
@@ -103,6 +104,9 @@ public:
     // By level index: [enemies in the level, enemies killed, coins in the
     // level, coins taken] for the level being played; other entries empty.
     std::vector<std::optional<std::array<std::int32_t, 4>>> enemyCount;
+    // The after-image that follows the player: always for the melee agent,
+    // the rainbow for the gun agent with that look. Made anew in every room.
+    std::shared_ptr<Trail> rainbow;
 
     // ---- The heads-up display (fixed on the view, in lyrHUD) ----
     // One heart per point of maximum health, rows of ten.
@@ -211,6 +215,8 @@ private:
     double tracedBossHealth_ = 0;
 
     void makeUpDoor();
+    // Takes the player's after-image out of the room's trail area and ends it.
+    void dropRainbow();
     void startDeathFade();
     // The pause control was released this step.
     static bool pauseReleased();
