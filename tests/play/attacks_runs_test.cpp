@@ -29,4 +29,22 @@ TEST(AttackRuns, TheGunAgentShootsSoldiersAndABlockAndTakesTheRangeGun) {
     EXPECT_TRUE(range) << run.trace();
 }
 
+TEST(AttackRuns, TheMeleeAgentFightsWithItsComboAndLeavesTheGunUpgrades) {
+    SimRun run = sim_run::level(0, 1, "melee_fight.txt", 1100);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_TRUE(run.of("death").empty()) << run.trace();
+    EXPECT_TRUE(has(run, "kill", 0, 21, 10)) << run.trace();
+    EXPECT_TRUE(has(run, "kill", 1, 12, 35)) << run.trace();
+    EXPECT_TRUE(has(run, "kill", 1, 16, 35)) << run.trace();
+    // One strike at the height of both blocks breaks the pair.
+    EXPECT_TRUE(has(run, "block", 1, 20, 34)) << run.trace();
+    EXPECT_TRUE(has(run, "block", 1, 20, 35)) << run.trace();
+    bool coin = false;
+    for (const Event& e : run.of("pickup")) {
+        EXPECT_NE(e.text("kind"), "range") << e.line;  // passed over on top of the cliff
+        if (e.text("kind") == "treasure" && e.text("key") == "0_26_9") coin = true;
+    }
+    EXPECT_TRUE(coin) << run.trace();
+}
+
 }  // namespace
