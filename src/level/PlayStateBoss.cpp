@@ -205,8 +205,10 @@ void PlayState::ExitScreen(bool cutScene) {
             Globals::rapid = Globals::spread = Globals::explode = 0;
             Globals::MaxHealth = 5;
             Globals::loadPowerups();
-            if (_current_room >= 0 && _room)
+            if (_current_room >= 0 && _room) {
+                dropRainbow();
                 if (RoomDef* def = currentDef()) _room->clearRoom(false, *def);
+            }
             std::shared_ptr<engine::State> next;
             if (cutScene && _current_level == 2) next = std::make_shared<HalfwayState>();
             else if (cutScene && _current_level == 5) next = std::make_shared<CreditState>();

@@ -1,0 +1,169 @@
+// Simulator runs of the end of a level: the first boss shot down, its
+// result and the way out; the boss rush from its first room to its result.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "test_support.hpp"
+
+namespace {
+
+const std::string SCRIPTS = std::string(KORVENAL_SOURCE_DIR) + "/tests/fixtures/play/";
+constexpr long RUSH_FRAMES = 2760;
+
+struct Event {
+    long step = 0;
+    std::string type;
+    std::string line;
+
+    double number(const std::string& name) const {
+        std::smatch m;
+        if (!std::regex_search(line, m, std::regex("\"" + name + "\":(-?[0-9.eE+-]+)"))) return -999;
+        return std::stod(m[1]);
+    }
+    std::string text(const std::string& name) const {
+        std::smatch m;
+        if (!std::regex_search(line, m, std::regex("\"" + name + "\":\"([^\"]*)\""))) return "";
+        return m[1];
+    }
+};
+
+struct SimRun {
+    int exitCode = -1;
+    std::string err;
+    std::string dir;
+    std::vector<Event> events;
+
+    std::vector<Event> of(const std::string& type) const {
+        std::vector<Event> out;
+        for (const Event& e : events)
+            if (e.type == type) out.push_back(e);
+        return out;
+    }
+    const Event* first(const std::string& type, const std::string& field = "", const std::string& value = "") const {
+        for (const Event& e : events)
+            if (e.type == type && (field.empty() || e.text(field) == value)) return &e;
+        return nullptr;
+    }
+    std::string trace() const {
+        std::string s;
+        for (const Event& e : events) s += e.line + "\n";
+        return s;
+    }
+};
+
+SimRun run(const std::string& args, const std::string& script, long frames) {
+    SimRun r;
+    r.dir = testing_support::makeTempDir();
+    const std::string trace = r.dir + "/trace.jsonl";
+    std::string cmd = "XDG_DATA_HOME='" + r.dir + "' '" + testing_support::simPath() + "' " + args + " --frames " +
+                      std::to_string(frames) + " --trace '" + trace + "' --script '" + SCRIPTS + script + "'";
+    testing_support::ProcessResult p = testing_support::runProcess(cmd);
+    r.exitCode = p.exitCode;
+    r.err = p.err;
+    std::ifstream in(trace);
+    for (std::string line; std::getline(in, line);) {
+        Event e;
+        e.line = line;
+        e.step = static_cast<long>(e.number("step"));
+        e.type = e.text("type");
+        r.events.push_back(e);
+    }
+    return r;
+}
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+}  // namespace
+
+TEST(BossRuns, TheFirstBossShotDownClearsTheLevelAndTheResultLeadsToTheMenu) {
+    SimRun r = run("--start level:0 --room 5 --boss-health 10", "boss_level1.txt", 900);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+
+    // The fight: the meter's boss is worn down hit by hit.
+    std::vector<Event> boss = r.of("boss");
+    ASSERT_FALSE(boss.empty()) << r.trace();
+    EXPECT_EQ(boss[0].number("state"), 1);
+    EXPECT_EQ(boss[0].number("health"), 10);
+    double lowest = 10;
+    long defeated = -1, resolved = -1;
+    for (const Event& e : boss) {
+        if (e.number("state") == 1) {
+            EXPECT_LE(e.number("health"), lowest) << e.line;
+            lowest = e.number("health");
+        }
+        if (e.number("state") == 2 && defeated < 0) defeated = e.step;
+        if (e.number("state") == 3 && resolved < 0) resolved = e.step;
+    }
+    EXPECT_LT(lowest, 10);
+    ASSERT_GT(defeated, 0) << r.trace();
+    ASSERT_GT(resolved, 0) << r.trace();
+    // Three seconds of countdown.
+    EXPECT_NEAR(resolved - defeated, 180, 2);
+
+    // No medal at these percentages; the level saved as cleared.
+    const Event* clear = r.first("level_clear");
+    ASSERT_TRUE(clear) << r.trace();
+    EXPECT_EQ(clear->number("level"), 0);
+    EXPECT_EQ(clear->number("kills"), 0);
+    EXPECT_TRUE(r.of("medal").empty());
+    const Event* saved = r.first("save");
+    ASSERT_TRUE(saved) << r.trace();
+    EXPECT_GE(saved->step, resolved);
+    const std::string file = readFile(r.dir + "/Vemo Studio/Korvenal/KVDE-userData.sol");
+    // levels: the easy list starts with level 0 cleared.
+    EXPECT_NE(file.find("y6:levelsaat"), std::string::npos) << file;
+
+    const Event* result = r.first("substate", "name", "VictoryScreen");
+    ASSERT_TRUE(result) << r.trace();
+    EXPECT_LE(result->step, resolved + 2);
+    const Event* exit = r.first("exit");
+    ASSERT_TRUE(exit) << r.trace();
+    EXPECT_EQ(exit->text("to"), "MenuState");
+    EXPECT_GT(exit->step, 805);
+    const Event* menu = r.first("state", "name", "MenuState");
+    ASSERT_TRUE(menu) << r.trace();
+    EXPECT_GE(menu->step, exit->step);
+}
+
+TEST(BossRuns, TheBossRushChainsItsSevenRoomsThroughFadesToItsResult) {
+    SimRun r = run("--start rush --boss-health 3", "boss_rush.txt", RUSH_FRAMES);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+
+    std::vector<Event> rooms = r.of("room");
+    ASSERT_EQ(rooms.size(), 7u) << r.trace();
+    for (std::size_t i = 0; i < rooms.size(); ++i) EXPECT_EQ(rooms[i].number("number"), 35 + long(i));
+
+    // Between two rooms: the boss falls, 3 s of countdown, then a second of
+    // black before the next room is built.
+    for (std::size_t i = 1; i < rooms.size(); ++i) {
+        long defeated = -1;
+        for (const Event& e : r.of("boss"))
+            if (e.number("room") == rooms[i - 1].number("number") && e.number("state") == 2 && defeated < 0)
+                defeated = e.step;
+        ASSERT_GT(defeated, 0) << "room " << rooms[i - 1].number("number") << "\n" << r.trace();
+        EXPECT_NEAR(rooms[i].step - defeated, 180 + 60, 3) << "room " << rooms[i].number("number");
+    }
+
+    const Event* result = r.first("substate", "name", "BossRushEnd");
+    ASSERT_TRUE(result) << r.trace();
+    EXPECT_GT(result->step, rooms.back().step);
+    // Closing it saves the rush as cleared and leaves for the menu.
+    const Event* exit = r.first("exit");
+    ASSERT_TRUE(exit) << r.trace();
+    EXPECT_EQ(exit->number("level"), 6);
+    EXPECT_EQ(exit->text("to"), "MenuState");
+    EXPECT_TRUE(r.first("save")) << r.trace();
+    EXPECT_TRUE(r.first("state", "name", "MenuState")) << r.trace();
+    EXPECT_TRUE(r.of("level_clear").empty());
+    EXPECT_TRUE(r.of("death").empty()) << r.trace();
+}
