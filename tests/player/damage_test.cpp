@@ -88,6 +88,26 @@ TEST_F(DamageTest, MeleeHitsDealTheMetersLevelAndFillIt) {
     EXPECT_EQ(PlayState::powerMeter->power, 3);
 }
 
+TEST_F(DamageTest, TheMeleeAgentsStompHitsAsHardAsItsMeter) {
+    Globals::playingAs = Globals::PLAYER_STING;
+    PlayState::powerMeter = std::make_shared<PowerMeter>();
+    Player& p = *PlayState::_p;
+    Enemy& e = enemy();
+    struct Case {
+        int power, damage;
+    };
+    for (const Case& c : {Case{0, 1}, Case{9, 3}, Case{14, 5}}) {
+        SCOPED_TRACE(c.power);
+        PlayState::powerMeter->set_power(c.power);
+        e.health = 20;
+        e._hurt_counter = 0;
+        p.y = e.y - p.height + 1;  // feet just inside the band over the head
+        state->PlayerBumpsEnemy(e, p);
+        EXPECT_EQ(e.health, 20 - c.damage);
+        EXPECT_DOUBLE_EQ(p.velocity.y, -120);
+    }
+}
+
 TEST_F(DamageTest, ADiveKickThatHitsBouncesTheAgent) {
     Globals::playingAs = Globals::PLAYER_STING;
     Player& p = *PlayState::_p;
