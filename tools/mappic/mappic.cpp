@@ -252,7 +252,10 @@ int main(int argc, char** argv) {
                         const int ox = t == 7 ? 5 : 0, oy = t == 7 ? 4 : 0;
                         tint(img, x + ox, y + oy, size, size, 0x40FFFFFF);
                         frame(img, x + ox, y + oy, size, size, 0xFFFFFFFF);
-                        text(img, x + ox + 2, y + oy + 2, "S" + std::to_string(t), 0xFFFFFFFF);
+                        // Appended rather than "S" + ...: GCC 12 warns falsely of an overlapping copy there.
+                        std::string label = "S";
+                        label += std::to_string(t);
+                        text(img, x + ox + 2, y + oy + 2, label, 0xFFFFFFFF);
                     }
                 }
                 if (mapcheck::takenPickup(t) && !rr.touched.count({c, r})) cross(img, x, y, 0xFFFF0000);
