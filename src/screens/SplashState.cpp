@@ -3,6 +3,7 @@
 #include "engine/default_font.hpp"
 #include "engine/game.hpp"
 #include "engine/sprite.hpp"
+#include "screens/MenuState.hpp"
 #include "shell/Globals.hpp"
 
 void SplashState::create() {
@@ -40,4 +41,11 @@ void SplashState::create() {
 void SplashState::update(double elapsed) {
     State::update(elapsed);
     time_ += elapsed;
+    // The maker's card stays as long as the full splash will, then the screen
+    // fades to black and the menu takes over; nothing the player does shortens it.
+    if (!leaving_ && time_ >= SHOW_TIME) {
+        leaving_ = true;
+        engine::G::camera().fade(0xFF000000, FADE_TIME, false,
+                                 [] { engine::G::switchState(std::make_shared<MenuState>()); });
+    }
 }
