@@ -94,16 +94,25 @@ TEST(LevelRuns, EveryLevelStartsInItsFirstRoom) {
 }
 
 TEST(LevelRuns, TheGunAgentWalksLevelOneThroughItsDoors) {
-    SimRun run = runLevel(0, "walk_level1.txt", 2150);
+    SimRun run = runLevel(0, "walk_level1.txt", 4215);
     ASSERT_EQ(run.exitCode, 0) << run.err;
     std::vector<Event> rooms = run.of("room");
-    ASSERT_EQ(rooms.size(), 3u) << run.trace();
-    const long expected[][2] = {{0, -1}, {1, 0}, {2, 0}};
+    // Rooms 0, 1, 2 and 4 through their doors, then the boss door of room 4
+    // into room 5, whose only way in is its start cell.
+    ASSERT_EQ(rooms.size(), 5u) << run.trace();
+    const long expected[][2] = {{0, -1}, {1, 0}, {2, 0}, {4, 0}, {5, -1}};
     for (std::size_t i = 0; i < rooms.size(); ++i) {
         EXPECT_EQ(rooms[i].number("number"), expected[i][0]);
         EXPECT_EQ(rooms[i].number("door"), expected[i][1]);
     }
     EXPECT_TRUE(run.of("death").empty()) << run.trace();
+    // The ice cave's long way down is walled by blocks; both in the way were shot.
+    std::vector<Event> blocks = run.of("block");
+    ASSERT_EQ(blocks.size(), 2u) << run.trace();
+    for (const Event& b : blocks) {
+        EXPECT_EQ(b.number("room"), 2);
+        EXPECT_EQ(b.number("column"), 36);
+    }
     // The level's counters travel with the agent from room to room.
     long kills = 0, coins = 0;
     std::size_t next = 1;
