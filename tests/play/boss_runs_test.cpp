@@ -3,78 +3,19 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "test_support.hpp"
+#include "sim_run.hpp"
 
 namespace {
 
-const std::string SCRIPTS = std::string(KORVENAL_SOURCE_DIR) + "/tests/fixtures/play/";
 constexpr long RUSH_FRAMES = 2760;
 
-struct Event {
-    long step = 0;
-    std::string type;
-    std::string line;
-
-    double number(const std::string& name) const {
-        std::smatch m;
-        if (!std::regex_search(line, m, std::regex("\"" + name + "\":(-?[0-9.eE+-]+)"))) return -999;
-        return std::stod(m[1]);
-    }
-    std::string text(const std::string& name) const {
-        std::smatch m;
-        if (!std::regex_search(line, m, std::regex("\"" + name + "\":\"([^\"]*)\""))) return "";
-        return m[1];
-    }
-};
-
-struct SimRun {
-    int exitCode = -1;
-    std::string err;
-    std::string dir;
-    std::vector<Event> events;
-
-    std::vector<Event> of(const std::string& type) const {
-        std::vector<Event> out;
-        for (const Event& e : events)
-            if (e.type == type) out.push_back(e);
-        return out;
-    }
-    const Event* first(const std::string& type, const std::string& field = "", const std::string& value = "") const {
-        for (const Event& e : events)
-            if (e.type == type && (field.empty() || e.text(field) == value)) return &e;
-        return nullptr;
-    }
-    std::string trace() const {
-        std::string s;
-        for (const Event& e : events) s += e.line + "\n";
-        return s;
-    }
-};
-
-SimRun run(const std::string& args, const std::string& script, long frames) {
-    SimRun r;
-    r.dir = testing_support::makeTempDir();
-    const std::string trace = r.dir + "/trace.jsonl";
-    std::string cmd = "XDG_DATA_HOME='" + r.dir + "' '" + testing_support::simPath() + "' " + args + " --frames " +
-                      std::to_string(frames) + " --trace '" + trace + "' --script '" + SCRIPTS + script + "'";
-    testing_support::ProcessResult p = testing_support::runProcess(cmd);
-    r.exitCode = p.exitCode;
-    r.err = p.err;
-    std::ifstream in(trace);
-    for (std::string line; std::getline(in, line);) {
-        Event e;
-        e.line = line;
-        e.step = static_cast<long>(e.number("step"));
-        e.type = e.text("type");
-        r.events.push_back(e);
-    }
-    return r;
-}
+using sim_run::Event;
+using sim_run::run;
+using sim_run::SimRun;
 
 std::string readFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);

@@ -17,10 +17,11 @@ struct Event {
     std::string type;
     std::string line;
 
-    long number(const std::string& name) const {
+    // A numeric field (whole or not); -999 when the event has none.
+    double number(const std::string& name) const {
         std::smatch m;
-        if (!std::regex_search(line, m, std::regex("\"" + name + "\":(-?[0-9]+)"))) return -999;
-        return std::stol(m[1]);
+        if (!std::regex_search(line, m, std::regex("\"" + name + "\":(-?[0-9.eE+-]+)"))) return -999;
+        return std::stod(m[1]);
     }
     std::string text(const std::string& name) const {
         std::smatch m;
@@ -32,6 +33,8 @@ struct Event {
 struct SimRun {
     int exitCode = -1;
     std::string err;
+    // The run's own data folder (XDG_DATA_HOME): its save file lies under it.
+    std::string dir;
     std::vector<Event> events;
 
     std::vector<Event> of(const std::string& type) const {
@@ -39,6 +42,12 @@ struct SimRun {
         for (const Event& e : events)
             if (e.type == type) out.push_back(e);
         return out;
+    }
+    // The first event of a type, optionally with a text field of the given value.
+    const Event* first(const std::string& type, const std::string& field = "", const std::string& value = "") const {
+        for (const Event& e : events)
+            if (e.type == type && (field.empty() || e.text(field) == value)) return &e;
+        return nullptr;
     }
     std::string trace() const {
         std::string s;
@@ -48,28 +57,34 @@ struct SimRun {
     }
 };
 
-// Level L from its start with the agent of character, a script from
-// tests/fixtures/play and any further simulator arguments.
-inline SimRun level(int level, int character, const std::string& script, long frames, const std::string& extra = "") {
-    const std::string dir = testing_support::makeTempDir();
-    const std::string trace = dir + "/trace.jsonl";
-    std::string cmd = "XDG_DATA_HOME='" + dir + "' '" + testing_support::simPath() + "' --start level:" +
-                      std::to_string(level) + " --character " + std::to_string(character) + " --frames " +
-                      std::to_string(frames) + " --trace '" + trace + "' " + extra;
+// A run with the given simulator arguments, a script from tests/fixtures/play
+// (none when empty) and its own data folder.
+inline SimRun run(const std::string& args, const std::string& script, long frames) {
+    SimRun run;
+    run.dir = testing_support::makeTempDir();
+    const std::string trace = run.dir + "/trace.jsonl";
+    std::string cmd = "XDG_DATA_HOME='" + run.dir + "' '" + testing_support::simPath() + "' " + args + " --frames " +
+                      std::to_string(frames) + " --trace '" + trace + "'";
     if (!script.empty()) cmd += " --script '" + SCRIPTS + script + "'";
     testing_support::ProcessResult r = testing_support::runProcess(cmd);
-    SimRun run;
     run.exitCode = r.exitCode;
     run.err = r.err;
     std::ifstream in(trace);
     for (std::string line; std::getline(in, line);) {
         Event e;
         e.line = line;
-        e.step = e.number("step");
+        e.step = static_cast<long>(e.number("step"));
         e.type = e.text("type");
         run.events.push_back(e);
     }
     return run;
+}
+
+// Level L from its start with the agent of character, a script from
+// tests/fixtures/play and any further simulator arguments.
+inline SimRun level(int level, int character, const std::string& script, long frames, const std::string& extra = "") {
+    return run("--start level:" + std::to_string(level) + " --character " + std::to_string(character) + " " + extra,
+               script, frames);
 }
 
 }  // namespace sim_run
