@@ -43,6 +43,13 @@ struct SimRun {
             if (e.type == type) out.push_back(e);
         return out;
     }
+    // Steps at which a pickup of this key was taken.
+    std::vector<long> pickups(const std::string& key) const {
+        std::vector<long> out;
+        for (const Event& e : of("pickup"))
+            if (e.text("key") == key) out.push_back(e.step);
+        return out;
+    }
     // The first event of a type, optionally with a text field of the given value.
     const Event* first(const std::string& type, const std::string& field = "", const std::string& value = "") const {
         for (const Event& e : events)
