@@ -110,17 +110,17 @@ bool decodeWav(const std::uint8_t* data, std::size_t size, PcmBuffer& out, std::
         return false;
     }
     SDL_RWops* rw = SDL_RWFromConstMem(data, int(size));
-    SDL_AudioSpec spec;
+    SDL_AudioSpec wavFormat;
     Uint8* buf = nullptr;
     Uint32 len = 0;
-    if (!rw || !SDL_LoadWAV_RW(rw, 1, &spec, &buf, &len)) {
+    if (!rw || !SDL_LoadWAV_RW(rw, 1, &wavFormat, &buf, &len)) {
         error = std::string("not a readable WAV file: ") + SDL_GetError();
         return false;
     }
     // Whatever the file holds, bring it to signed 16-bit stereo first (at its
     // own rate, which SDL's stream converts without loss), then to our rate.
     SDL_AudioStream* s =
-        SDL_NewAudioStream(spec.format, spec.channels, spec.freq, AUDIO_S16SYS, audio_format::CHANNELS, spec.freq);
+        SDL_NewAudioStream(wavFormat.format, wavFormat.channels, wavFormat.freq, AUDIO_S16SYS, audio_format::CHANNELS, wavFormat.freq);
     bool ok = s && SDL_AudioStreamPut(s, buf, int(len)) == 0 && SDL_AudioStreamFlush(s) == 0;
     if (ok) {
         std::vector<std::int16_t> stereo;
@@ -131,7 +131,7 @@ bool decodeWav(const std::uint8_t* data, std::size_t size, PcmBuffer& out, std::
             stereo.resize(at + std::size_t(std::max(got, 0)) / sizeof(std::int16_t));
             if (got <= 0) break;
         }
-        Resampler rs(spec.freq);
+        Resampler rs(wavFormat.freq);
         if (rs.passThrough()) out.samples = std::move(stereo);
         else rs.feed(stereo.data(), stereo.size() / 2, out.samples);
     } else {

@@ -222,15 +222,7 @@ void PlayState::create() {
     }
     if (_current_level == 6) {
         ++Globals::MaxHealth;
-        if (gun) {
-            Globals::bPowers.push_back(1);
-            ++Globals::rapid;
-            Globals::playSound(Globals::SOUND_POWER);
-            Globals::bPowers.push_back(3);
-            ++Globals::spread;
-            Globals::bPowers.push_back(2);
-            ++Globals::explode;
-        }
+        if (gun) giveEveryGunUpgrade();
     }
 
     _p = std::make_shared<Player>(16, 88);
@@ -420,6 +412,16 @@ void PlayState::returnMenu() {
 // ---- The frame ----
 
 bool PlayState::pauseReleased() { return UIControl::wasJustReleased({Globals::KEY_PAUSE}); }
+
+void PlayState::giveEveryGunUpgrade() {
+    Globals::bPowers.push_back(1);
+    ++Globals::rapid;
+    Globals::playSound(Globals::SOUND_POWER);
+    Globals::bPowers.push_back(3);
+    ++Globals::spread;
+    Globals::bPowers.push_back(2);
+    ++Globals::explode;
+}
 
 void PlayState::fixWorldBounds() {
     if (!_room || !_room->mapBack) return;

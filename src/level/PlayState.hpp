@@ -77,6 +77,9 @@ public:
 
     // Keeps the overlap window 16 pixels around the view, inside the room.
     static void fixWorldBounds();
+    // One more rapid, spread and explode level for the gun agent (a boss-rush
+    // reward), with the power sound.
+    static void giveEveryGunUpgrade();
     // Bursts of sparks and dust, re-using finished ones.
     static void makeSpark(double x, double y);
     static void makeDust(double x, double y);

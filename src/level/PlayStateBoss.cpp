@@ -157,13 +157,7 @@ void PlayState::bossRushStep() {
         ++Globals::MaxHealth;
         _p->health += 1;
         if (Globals::playingAs == Globals::PLAYER_AGENT) {
-            Globals::bPowers.push_back(1);
-            ++Globals::rapid;
-            Globals::playSound(Globals::SOUND_POWER);
-            Globals::bPowers.push_back(3);
-            ++Globals::spread;
-            Globals::bPowers.push_back(2);
-            ++Globals::explode;
+            giveEveryGunUpgrade();
             _p->enablePower(i);
             if (EnabledPowers.size() <= static_cast<std::size_t>(i)) EnabledPowers.resize(i + 1, false);
             EnabledPowers[static_cast<std::size_t>(i)] = true;
