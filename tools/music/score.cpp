@@ -221,18 +221,14 @@ private:
     double readLength() {
         const double n = readInt("length");
         if (n <= 0 || n > 64) err("a length must be 1 to 64");
-        double len = 4.0 / n;
-        double add = len / 2;
-        while (pos_ < s_.size() && s_[pos_] == '.') {
-            len += add;
-            add /= 2;
-            ++pos_;
-        }
-        return len;
+        return readDots(4.0 / n);
     }
     double readOptionalLength() {
         if (pos_ < s_.size() && std::isdigit(static_cast<unsigned char>(s_[pos_]))) return readLength();
-        double len = length_;
+        return readDots(length_);
+    }
+    // Each dot after a length adds half of what the previous one added.
+    double readDots(double len) {
         double add = len / 2;
         while (pos_ < s_.size() && s_[pos_] == '.') {
             len += add;
