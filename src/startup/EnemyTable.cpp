@@ -1,7 +1,9 @@
 #include "startup/EnemyTable.hpp"
 
+#include "enemies/EnemyBoss1.hpp"
 #include "enemies/StandInBoss.hpp"
 #include "enemies/StandInEnemy.hpp"
+#include "enemies/boss2/EnemyBoss2.hpp"
 
 namespace {
 
@@ -65,8 +67,8 @@ const std::vector<EnemyTable::Kind>& EnemyTable::kinds() {
 
 const std::vector<EnemyTable::BossKind>& EnemyTable::bosses() {
     static const std::vector<BossKind> BOSSES = {
-        {1, "EnemyBoss1", Point{91, 44}, standInBoss(1)},
-        {2, "EnemyBoss2", Point{80, 80}, standInBoss(2)},
+        {1, "EnemyBoss1", Point{91, 44}, bossAt<EnemyBoss1>()},
+        {2, "EnemyBoss2", Point{80, 80}, bossAt<EnemyBoss2>()},
         {3, "EnemyBoss3", Point{8, 48}, standInBoss(3)},
         {4, "EnemyBoss4", std::nullopt, standInBoss(4)},
         {5, "EnemyBoss5", std::nullopt, standInBoss(5)},

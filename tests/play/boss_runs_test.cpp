@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr long RUSH_FRAMES = 2760;
+constexpr long RUSH_FRAMES = 2520;
 
 using sim_run::Event;
 using sim_run::run;
@@ -27,7 +27,7 @@ std::string readFile(const std::string& path) {
 }  // namespace
 
 TEST(BossRuns, TheFirstBossShotDownClearsTheLevelAndTheResultLeadsToTheMenu) {
-    SimRun r = run("--start level:0 --room 5 --boss-health 10", "boss_level1.txt", 900);
+    SimRun r = run("--start level:0 --room 5 --boss-health 10 --god --draw-shots-only", "boss_level1.txt", 1100);
     ASSERT_EQ(r.exitCode, 0) << r.err;
 
     // The fight: the meter's boss is worn down hit by hit.
@@ -70,14 +70,15 @@ TEST(BossRuns, TheFirstBossShotDownClearsTheLevelAndTheResultLeadsToTheMenu) {
     const Event* exit = r.first("exit");
     ASSERT_TRUE(exit) << r.trace();
     EXPECT_EQ(exit->text("to"), "MenuState");
-    EXPECT_GT(exit->step, 805);
+    EXPECT_GT(exit->step, 955);
     const Event* menu = r.first("state", "name", "MenuState");
     ASSERT_TRUE(menu) << r.trace();
     EXPECT_GE(menu->step, exit->step);
 }
 
 TEST(BossRuns, TheBossRushChainsItsSevenRoomsThroughFadesToItsResult) {
-    SimRun r = run("--start rush --boss-health 3", "boss_rush.txt", RUSH_FRAMES);
+    SimRun r = run("--start rush --boss-health 3 --god --hit-boss 3:30 --draw-shots-only", "boss_rush.txt",
+                   RUSH_FRAMES);
     ASSERT_EQ(r.exitCode, 0) << r.err;
 
     std::vector<Event> rooms = r.of("room");

@@ -16,13 +16,16 @@
 #include <string>
 #include <vector>
 
-#include "level/Enemy.hpp"
+#include "enemies/BossMachine.hpp"
 #include "engine/game.hpp"
 #include "engine/gamepad.hpp"
 #include "engine/log.hpp"
 #include "engine/platform/headless/headless_platform.hpp"
 #include "engine/renderer.hpp"
+#include "level/Enemy.hpp"
 #include "level/PlayState.hpp"
+#include "level/Room.hpp"
+#include "level/RoomDef.hpp"
 #include "shell/Globals.hpp"
 #include "shell/Main.hpp"
 #include "startup/StartPoints.hpp"
@@ -35,7 +38,7 @@ const char* USAGE =
     "usage: korvenal-sim [--start splash|menu|map|level:L|rush] [--character 0|1] [--difficulty 0|1]\n"
     "                    [--frames N] [--seed S] [--script FILE] [--shot STEP:FILE.png]... [--zoom Z]\n"
     "                    [--trace FILE|-] [--bench] [--flush-save STEP]... [--room R] [--boss-health H]\n"
-    "                    [--god]\n";
+    "                    [--god] [--hit-boss DAMAGE:EVERY] [--draw-shots-only]\n";
 
 struct Shot {
     long step;  // -1: the last step
@@ -55,6 +58,11 @@ struct Options {
     std::optional<double> bossHealth;
     std::optional<int> room;
     bool god = false;
+    // --hit-boss: damage dealt to the boss every `every` steps.
+    double hitDamage = 0;
+    long hitEvery = 0;
+    // Draw only the steps a --shot writes (long runs go several times faster).
+    bool drawShotsOnly = false;
 };
 
 [[noreturn]] void usageError(const std::string& msg) {
@@ -108,12 +116,37 @@ Options parseArgs(int argc, char** argv) {
         else if (a == "--room") o.room = static_cast<int>(parseNumber(need(i), "room", 0, 41));
         else if (a == "--boss-health") o.bossHealth = double(parseNumber(need(i), "boss health", 2, 100000));
         else if (a == "--god") o.god = true;
+        else if (a == "--draw-shots-only") o.drawShotsOnly = true;
+        else if (a == "--hit-boss") {
+            std::string s = need(i);
+            auto colon = s.find(':');
+            if (colon == std::string::npos) usageError("bad boss hits \"" + s + "\" (DAMAGE:EVERY)");
+            o.hitDamage = double(parseNumber(s.substr(0, colon), "boss hit damage", 1, 100000));
+            o.hitEvery = parseNumber(s.substr(colon + 1), "boss hit interval", 1, 100000000);
+        }
         else if (a == "--help" || a == "-h") {
             std::fputs(USAGE, stdout);
             std::exit(0);
         } else usageError("unknown option \"" + a + "\"");
     }
     return o;
+}
+
+// --hit-boss: a hit on the room's boss as a player's shot lands it (so its
+// hurt time, invulnerable states and damage rules apply), or on the part
+// through which the boss takes damage. Only while the level plays on, as
+// the agent's shots only hit then: no sub-state open, nothing frozen.
+void hitBoss(engine::Game& game, double damage) {
+    auto* level = dynamic_cast<PlayState*>(game.state());
+    if (!level || level->subState() || Globals::Freeze || Globals::PFreeze) return;
+    const RoomDef* def = PlayState::currentDef();
+    if (!def || def->Boss == -1 || !PlayState::_room || PlayState::_room->enemies.empty()) return;
+    // The room lists its boss first.
+    Enemy* boss = PlayState::_room->enemies.front().get();
+    if (!boss) return;
+    auto* fight = dynamic_cast<BossFight*>(boss);
+    Enemy* target = fight ? fight->hitTarget() : boss;
+    if (target) level->hitEnemy(*target, damage);
 }
 
 struct Timing {
@@ -213,13 +246,16 @@ int main(int argc, char** argv) {
                 if (auto* level = dynamic_cast<PlayState*>(game.state())) level->SwitchRooms(*opt.room, -1);
             // As a screen that saves would: the slot is written and the records posted.
             if (opt.flushes.count(step)) Globals::flushSave();
+            if (opt.hitEvery > 0 && (step + 1) % opt.hitEvery == 0) hitBoss(game, opt.hitDamage);
             auto t1 = clock::now();
-            game.render();
+            auto shotHere = [&](const Shot& s) { return s.step == step || (s.step == -1 && step == opt.frames - 1); };
+            const bool draw = !opt.drawShotsOnly || std::any_of(opt.shots.begin(), opt.shots.end(), shotHere);
+            if (draw) game.render();
             auto t2 = clock::now();
             stepTime.add(std::chrono::duration<double>(t1 - t0).count());
-            drawTime.add(std::chrono::duration<double>(t2 - t1).count());
+            if (draw) drawTime.add(std::chrono::duration<double>(t2 - t1).count());
             for (auto& s : opt.shots) {
-                if (s.step == step || (s.step == -1 && step == opt.frames - 1)) {
+                if (shotHere(s)) {
                     auto img = platform.renderer().readView();
                     if (!engine::writePngFile(*img, s.file)) {
                         std::fprintf(stderr, "korvenal-sim: cannot write the screenshot \"%s\"\n", s.file.c_str());
