@@ -681,7 +681,9 @@ void PlayState::shotBreak(Breakables& block, Bullet& bullet) {
         Globals::playSound(Globals::SOUND_HIT);
         RoomDef* def = currentDef();
         if (block.health <= 0 && def) {
-            const int row = engine::toInt(block.y / 8), column = engine::toInt(block.x / 8);
+            // The cell of the block's rest position: a block still shaking from
+            // an earlier hit stands 2 pixels off it, over its neighbour's cell.
+            const int row = engine::toInt(block.sY / 8), column = engine::toInt(block.sX / 8);
             if (row >= 0 && static_cast<std::size_t>(row) < def->BreakDefs.size() && column >= 0 &&
                 static_cast<std::size_t>(column) < def->BreakDefs[static_cast<std::size_t>(row)].size()) {
                 auto& cell = def->BreakDefs[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)];
