@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "enemies/Enemy.hpp"
+#include "level/Enemy.hpp"
 #include "engine/game.hpp"
 #include "engine/gamepad.hpp"
 #include "engine/log.hpp"
@@ -23,10 +23,10 @@
 #include "engine/renderer.hpp"
 #include "level/PlayState.hpp"
 #include "level/RoomDef.hpp"
-#include "shell/ApplicationMain.hpp"
 #include "shell/Globals.hpp"
 #include "shell/Main.hpp"
-#include "shell/StartPoints.hpp"
+#include "startup/StartPoints.hpp"
+#include "startup/Startup.hpp"
 #include "sim_script.hpp"
 
 namespace {
@@ -180,7 +180,7 @@ int main(int argc, char** argv) {
     bool shotFailed = false, roomFailed = false;
     Timing stepTime, drawTime;
     engine::HeadlessPlatform platform(opt.zoom);
-    int rc = runApplication(platform, [&](DocumentClass& root) {
+    int rc = Startup::run(platform, [&](DocumentClass& root) {
         engine::Game& game = root.game();
         if (opt.seed) game.random.setSeed(*opt.seed);
         std::set<int> held;
