@@ -19,8 +19,8 @@
 namespace engine {
 
 namespace {
-// Enough for every effect the game can start in a fraction of a second
-// (enemy volleys, the six copies of the charge chime, the elevator hum).
+// More channels than the sound system ever gives effects at once
+// (SoundSystem::EFFECT_VOICES), so the mixer never has to refuse one.
 constexpr int kChannels = 64;
 
 // Effects enter the mix at half level; the limiter after the mix brings the
