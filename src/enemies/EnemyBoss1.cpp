@@ -1,5 +1,6 @@
 #include "enemies/EnemyBoss1.hpp"
 
+#include "enemies/DeathSparks.hpp"
 #include "engine/camera.hpp"
 #include "engine/emitter.hpp"
 #include "engine/game.hpp"
@@ -38,9 +39,6 @@ constexpr double BOMB_LIFE = 7.0;
 
 constexpr double DEATH_FLASH = 3.0;
 constexpr double DEAD_HEALTH = -20;
-
-constexpr const char* SPARKS = "assets/images/sparks.png";
-constexpr int SPARK_COUNT = 80;
 
 }  // namespace
 
@@ -95,16 +93,7 @@ EnemyBoss1::EnemyBoss1(double X, double Y)
     weakhead = false;
     isBoss = true;
 
-    _sparks = std::make_shared<engine::Emitter>(0, 0);
-    _sparks->loadParticles(SPARKS, SPARK_COUNT, 16, true);
-    _sparks->lifespan.set(5);
-    _sparks->launchMode = engine::LaunchMode::SQUARE;
-    _sparks->velocity.set(-90, -140, 90, 70);
-    _sparks->angle.set(0, 0);
-    _sparks->acceleration.set(0, 80, 0, 80);
-    _sparks->drag.set(20, 20, 20, 20);
-    if (PlayState::lyrEmitters) PlayState::lyrEmitters->add(_sparks);
-
+    _sparks = makeDeathSparks(0);
     noWallCollide = true;
     SetDifficulty(true);
 }
@@ -114,11 +103,8 @@ bool EnemyBoss1::onFloor() const { return machine.in(State::FirstVolley) || mach
 int EnemyBoss1::Movement(double) { return 0; }
 
 void EnemyBoss1::update(double elapsed) {
+    // Dying: the base plays the death out and then hides the boss.
     if (!alive) {
-        if (animation.finished()) {
-            exists = false;
-            return;
-        }
         Enemy::update(elapsed);
         return;
     }

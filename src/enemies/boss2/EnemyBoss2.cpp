@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "enemies/DeathSparks.hpp"
 #include "enemies/boss2/MiniSnake.hpp"
 #include "enemies/boss2/SnakeBody.hpp"
 #include "engine/camera.hpp"
@@ -83,9 +84,9 @@ constexpr int WAVE_MIN = 2, WAVE_MAX = 6;
 constexpr double DEATH_FLASH = 3.0;
 constexpr double DEATH_VX = -170, DEATH_VY = -80;
 
-constexpr const char* SPARKS = "assets/images/sparks.png";
+constexpr double DEATH_SPARK_PULL = 80;
+
 constexpr const char* CHUNKS = "assets/images/chunk.png";
-constexpr int SPARK_COUNT = 80;
 
 }  // namespace
 
@@ -141,15 +142,8 @@ EnemyBoss2::EnemyBoss2(double X, double Y)
     velocity = moveAngle(_move_direction, 60);
     angle = 90 - _move_direction;
 
-    _sparks2 = std::make_shared<engine::Emitter>(0, 0);
-    _sparks2->loadParticles(SPARKS, SPARK_COUNT, 16, true);
-    _sparks2->lifespan.set(5);
-    _sparks2->launchMode = engine::LaunchMode::SQUARE;
-    _sparks2->velocity.set(-90, -140, 90, 70);
-    _sparks2->angle.set(0, 0);
-    _sparks2->acceleration.set(80, 80, 80, 80);
-    _sparks2->drag.set(20, 20, 20, 20);
-    if (PlayState::lyrEmitters) PlayState::lyrEmitters->add(_sparks2);
+    // Sparks blown sideways as the head flies off.
+    _sparks2 = makeDeathSparks(DEATH_SPARK_PULL);
 
     SetDifficulty(true);
 }
@@ -159,11 +153,8 @@ bool EnemyBoss2::lowHealth() const { return health < LOW_SHARE * _max_health; }
 int EnemyBoss2::Movement(double) { return 0; }
 
 void EnemyBoss2::update(double elapsed) {
+    // Dying: the base plays the death out and then hides the head.
     if (!alive) {
-        if (animation.finished()) {
-            exists = false;
-            return;
-        }
         Enemy::update(elapsed);
         return;
     }

@@ -40,11 +40,8 @@ SnakeBody::SnakeBody(double X, double Y) : Enemy(X, Y, IMAGE, 1, 22, 22) {
 int SnakeBody::Movement(double) { return 0; }
 
 void SnakeBody::update(double elapsed) {
+    // Dying: the base plays the death out and then hides the segment.
     if (!alive) {
-        if (animation.finished()) {
-            exists = false;
-            return;
-        }
         Enemy::update(elapsed);
         return;
     }
