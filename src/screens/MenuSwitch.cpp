@@ -6,7 +6,9 @@
 #include "screens/MenuState.hpp"
 #include "shell/UIControl.hpp"
 
+std::shared_ptr<engine::State> newMenu() { return std::make_shared<MenuState>(); }
+
 void switchToMenu() {
     UIControl::unload();
-    engine::G::switchState(std::make_shared<MenuState>());
+    engine::G::switchState(newMenu());
 }

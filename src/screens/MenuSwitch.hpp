@@ -4,4 +4,12 @@
 // all leave through it.
 #pragma once
 
+#include <memory>
+
+#include "engine/state.hpp"
+
+// The new menu, for a caller that hands it to the switch itself (the route
+// out of a level).
+std::shared_ptr<engine::State> newMenu();
+// Lets go of the menu cursor and switches to a new menu.
 void switchToMenu();
