@@ -313,3 +313,16 @@ TEST_F(WorldMap, AfterARebuildOnlyTheSelectedButtonIsLit) {
     EXPECT_EQ(lit, 1);
     EXPECT_EQ(UIControl::getCurrentControl()->status(), GameFontButton::HIGHLIGHT);
 }
+
+TEST_F(WorldMap, AClickOnTheMapSwitchRebuildsThePathButtonsUnderTheMouse) {
+    // The switch's click destroys the path buttons while the mouse's release
+    // is still being handed to every button.
+    start(ALL_UNLOCKED, true, 0);
+    const auto old = menu()->pathButtons();
+    for (int expected : {0, 1}) {
+        click(menu()->_changeMapButton->x + 8, menu()->_changeMapButton->y + 8);
+        EXPECT_EQ(menu()->mapShown(), expected);
+    }
+    for (auto& b : old) EXPECT_FALSE(b->exists);
+    EXPECT_FALSE(menu()->changingScreen());
+}
