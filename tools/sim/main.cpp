@@ -13,6 +13,7 @@
 #include <set>
 #include <sstream>
 #include <cerrno>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -36,7 +37,7 @@ const char* USAGE =
     "usage: korvenal-sim [--start splash|menu|map|level:L|rush] [--character 0|1] [--difficulty 0|1]\n"
     "                    [--frames N] [--seed S] [--script FILE] [--shot STEP:FILE.png]... [--zoom Z]\n"
     "                    [--trace FILE|-] [--bench] [--flush-save STEP]... [--room R] [--boss-health H]\n"
-    "                    [--save FILE]\n";
+    "                    [--god] [--save FILE]\n";
 
 struct Shot {
     long step;  // -1: the last step
@@ -56,6 +57,7 @@ struct Options {
     std::optional<double> bossHealth;
     std::optional<int> room;
     std::string save;
+    bool god = false;
 };
 
 [[noreturn]] void usageError(const std::string& msg) {
@@ -96,7 +98,12 @@ Options parseArgs(int argc, char** argv) {
             auto colon = s.find(':');
             if (colon == std::string::npos || colon + 1 >= s.size()) usageError("bad shot \"" + s + "\" (STEP:FILE.png)");
             std::string st = s.substr(0, colon);
-            o.shots.push_back({st == "end" ? -1 : parseNumber(st, "shot step", 0, 100000000), s.substr(colon + 1)});
+            // Relative to where the simulator was started: the game moves into
+            // its own folder when it starts.
+            std::error_code ec;
+            std::filesystem::path file = std::filesystem::absolute(s.substr(colon + 1), ec);
+            if (ec) usageError("bad shot file \"" + s.substr(colon + 1) + "\"");
+            o.shots.push_back({st == "end" ? -1 : parseNumber(st, "shot step", 0, 100000000), file.string()});
         } else if (a == "--zoom") o.zoom = static_cast<int>(parseNumber(need(i), "zoom", 1, 16));
         else if (a == "--trace") o.trace = need(i);
         else if (a == "--bench") o.bench = true;
@@ -104,6 +111,7 @@ Options parseArgs(int argc, char** argv) {
         else if (a == "--room") o.room = static_cast<int>(parseNumber(need(i), "room", 0, 41));
         else if (a == "--save") o.save = need(i);
         else if (a == "--boss-health") o.bossHealth = double(parseNumber(need(i), "boss health", 2, 100000));
+        else if (a == "--god") o.god = true;
         else if (a == "--help" || a == "-h") {
             std::fputs(USAGE, stdout);
             std::exit(0);
@@ -188,6 +196,8 @@ int main(int argc, char** argv) {
     int rc = Startup::run(platform, [&](DocumentClass& root) {
         engine::Game& game = root.game();
         if (opt.seed) game.random.setSeed(*opt.seed);
+        // The agent takes no damage; hits are still traced.
+        Globals::GodMode = opt.god;
         std::set<int> held;
         // A script that names pad inputs plugs in one virtual pad before the first step.
         const int pad = script.usesPad() ? platform.connectPad() : -1;
