@@ -1,0 +1,1 @@
+oy6:levelsaau3thu60000hy7:levelsPaannnnnnnnhhg
