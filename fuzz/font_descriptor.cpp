@@ -1,6 +1,6 @@
 // The bitmap font descriptor reader on any text, over a small glyph page: it
 // gives a usable font or throws its clear message, and every glyph it keeps
-// lies on the page.
+// with a picture lies on the page (an empty one draws nothing, wherever it is).
 #include <cstdint>
 #include <memory>
 #include <stdexcept>
@@ -25,7 +25,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (std::uint32_t code = 0; code < 256; ++code) {
         if (const engine::Glyph* g = font->glyph(code)) {
             FUZZ_CHECK(g->x >= 0 && g->y >= 0 && g->width >= 0 && g->height >= 0, "a glyph has a place");
-            FUZZ_CHECK(g->x + g->width <= page->width() && g->y + g->height <= page->height(), "a glyph lies on the page");
+            if (g->width > 0 && g->height > 0)
+                FUZZ_CHECK(g->x + g->width <= page->width() && g->y + g->height <= page->height(),
+                           "a glyph lies on the page");
         }
     }
     return 0;

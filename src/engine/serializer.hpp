@@ -56,8 +56,8 @@ public:
     static constexpr int MAX_DEPTH = 64;
     // About what one value takes in memory.
     static constexpr std::size_t VALUE_COST = 64;
-    // What one text may produce: a thousand times a full save of the game.
-    static constexpr std::size_t MAX_COST = 4u << 20;
+    // What one text may produce: some two hundred times a full save of the game.
+    static constexpr std::size_t MAX_COST = 1u << 20;
 
     explicit Unserializer(std::string_view text) : text_(text) {}
 

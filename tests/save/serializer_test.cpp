@@ -226,7 +226,7 @@ TEST(Serializer, WhatTheReaderAcceptsTheWriterWritesSoItReadsBackTheSame) {
         {"a sum that fifteen digits round", "d0.30000000000000004"},
         {"nulls one by one, written as one run", "a" + std::string(most, 'n') + "h"},
         {"single nulls between runs, merged into one",
-         "au30000" + std::string(20000, 'n') + "u" + std::to_string(most - 50000) + "h"},
+         "au5000" + std::string(5000, 'n') + "u" + std::to_string(most - 10000) + "h"},
         {"raw bytes that the writer escapes", "y" + std::to_string(longString) + ":" + std::string(longString, '~')},
         {"back-references up to the budget", refs},
         {"a save of every kind", engine::serialize(sampleSave())},

@@ -1,1 +1,1 @@
-oy6:levelsaau3thu60000hy7:levelsPaannnnnnnnhhg
+oy6:levelsaau3thu16000hy7:levelsPaannnnnnnnhhg
