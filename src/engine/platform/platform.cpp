@@ -1,5 +1,6 @@
 #include "engine/platform/platform.hpp"
 
+#include <SDL.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
