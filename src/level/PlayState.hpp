@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -169,6 +170,10 @@ public:
     void DefineRooms();
     // Leaves the current room and enters `room` through `door` (-1: its start
     // cell); restart rebuilds the room after a death as it was entered.
+    // Entering a room runs callbacks (the camera is aged a second to settle
+    // on the agent, and a fade may end there): a room change or a death
+    // restart that one of them asks for waits until this change is done,
+    // so the room being built is never replaced under itself.
     void SwitchRooms(int room, int door, bool restart = false);
     void storeTempPowers();
     void restoreTempPowers();
@@ -217,6 +222,9 @@ private:
     double tracedBossHealth_ = 0;
 
     void makeUpDoor();
+    // A room change is running; what was asked meanwhile runs after it.
+    bool switchingRooms_ = false;
+    std::vector<std::function<void()>> afterSwitch_;
     // Takes the player's after-image out of the room's trail area and ends it.
     void dropRainbow();
     void startDeathFade();
