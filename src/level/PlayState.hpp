@@ -124,15 +124,18 @@ public:
     std::shared_ptr<Messages> msgs;
 
     // ---- The boss fight ----
-    static constexpr int BOSS_NONE = 0;       // no fight yet
-    static constexpr int BOSS_ALIVE = 1;      // a boss lives in the room
-    static constexpr int BOSS_DEFEATED = 2;   // countdown running
-    static constexpr int BOSS_RESOLVING = 3;  // result open (or the mid-boss's room left)
-    static constexpr int BOSS_LEAVING = 5;    // the result was closed
-    static constexpr int BOSS_RUSH_STEP = 6;  // rewards, then the next boss room
-    static constexpr int BOSS_FINISHED = 7;
+    // The course of a boss fight (the numbers are those the trace shows).
+    enum class BossFight : int {
+        NONE = 0,       // no fight yet
+        ALIVE = 1,      // a boss lives in the room
+        DEFEATED = 2,   // countdown running
+        RESOLVING = 3,  // medals, save and the result (or the mid-boss's room is left)
+        LEAVING = 5,    // the result was closed
+        RUSH_STEP = 6,  // rewards, then the next boss room
+        FINISHED = 7,
+    };
     static constexpr double BOSS_DIE_TIME = 3.0;
-    int bossFightState = BOSS_NONE;
+    BossFight bossFightState = BossFight::NONE;
     double bossDieCounter = 0;
 
     // Hearts to match the maximum health, lit up to the player's health.
@@ -215,10 +218,17 @@ protected:
 private:
     void createHud();
     void refreshPercentages();
+    // The phases of the fight after the boss's health reached 0.
+    void bossBeaten();
+    void countDownAfterBoss();
+    // False when the fight went on into the next room (the mid-boss).
+    bool resolveBossFight();
+    void leaveBeatenLevel();
     void resolveLevel();
     void bossRushStep();
     void traceBoss();
-    int tracedBossState_ = -1;
+    BossFight tracedBossState_ = BossFight::NONE;
+    bool bossTraced_ = false;
     double tracedBossHealth_ = 0;
 
     void makeUpDoor();
