@@ -11,17 +11,7 @@ struct Placeholder {
     double boxW, boxH, offX, offY, shiftX, shiftY;
 };
 constexpr Placeholder PLACEHOLDERS[] = {
-    {1, "assets/images/enemy_foot.png", 12, 12, 5, 11, 4, 1, 0, -3},
-    {2, "assets/images/enemy_bomber.png", 12, 12, 5, 11, 4, 1, 0, -3},
-    {3, "assets/images/enemy_robot.png", 16, 16, 6, 15, 2, 1, -2, -3},
-    {4, "assets/images/turret.png", 8, 8, 6, 3, 1, 5, 1, 5},
-    {5, "assets/images/enemy_assasin.png", 12, 12, 7, 11, 2, 1, -2, -3},
-    {6, "assets/images/enemy_assasin_2.png", 12, 12, 7, 11, 2, 1, -2, -3},
-    {7, "assets/images/enemy_drone.png", 16, 16, 14, 11, 2, 1, -2, -3},
-    {8, "assets/images/enemy_drone_bomber.png", 16, 16, 14, 16, 1, 0, -3, -4},
-    {9, "assets/images/enemy_flamer.png", 12, 12, 8, 11, 2, 1, -2, -3},
     {18, "assets/images/fish.png", 8, 8, 6, 5, 2, 1, 0, 0},
-    {19, "assets/images/spread_turret.png", 8, 8, 8, 8, 0, 0, 0, 0},
 };
 
 }  // namespace

@@ -1,6 +1,16 @@
 #include "startup/EnemyTable.hpp"
 
+#include "enemies/Enemy1.hpp"
+#include "enemies/EnemyAssasin.hpp"
+#include "enemies/EnemyAssasin2.hpp"
 #include "enemies/EnemyBoss1.hpp"
+#include "enemies/EnemyBomber.hpp"
+#include "enemies/EnemyBurstTurret.hpp"
+#include "enemies/EnemyDrone.hpp"
+#include "enemies/EnemyDroneBomber.hpp"
+#include "enemies/EnemyFlamer.hpp"
+#include "enemies/EnemyRobot.hpp"
+#include "enemies/EnemyTurret.hpp"
 #include "enemies/StandInBoss.hpp"
 #include "enemies/StandInEnemy.hpp"
 #include "enemies/boss2/EnemyBoss2.hpp"
@@ -42,15 +52,15 @@ BossMaker standInBoss(int number) {
 
 const std::vector<EnemyTable::Kind>& EnemyTable::kinds() {
     static const std::vector<Kind> KINDS = {
-        {1, "Enemy1", standIn(1)},
-        {2, "EnemyBomber", standIn(2)},
-        {3, "EnemyRobot", standIn(3)},
-        {4, "EnemyTurret", standIn(4)},
-        {5, "EnemyAssasin", standIn(5)},
-        {6, "EnemyAssasin2", standIn(6)},
-        {7, "EnemyDrone", standIn(7)},
-        {8, "EnemyDroneBomber", standIn(8)},
-        {9, "EnemyFlamer", standIn(9)},
+        {1, "Enemy1", enemy<Enemy1>()},
+        {2, "EnemyBomber", enemy<EnemyBomber>()},
+        {3, "EnemyRobot", enemy<EnemyRobot>()},
+        {4, "EnemyTurret", enemy<EnemyTurret>()},
+        {5, "EnemyAssasin", enemy<EnemyAssasin>()},
+        {6, "EnemyAssasin2", enemy<EnemyAssasin2>()},
+        {7, "EnemyDrone", enemy<EnemyDrone>()},
+        {8, "EnemyDroneBomber", enemy<EnemyDroneBomber>()},
+        {9, "EnemyFlamer", enemy<EnemyFlamer>()},
         {10, "EnemySpikes", {}},
         {11, "EnemyFireball", {}},
         {12, "EnemyLava", {}},
@@ -60,7 +70,7 @@ const std::vector<EnemyTable::Kind>& EnemyTable::kinds() {
         {16, "EnemyLavaFlow", {}},
         {17, "EnemyShuttleSpike", {}},
         {18, "EnemyFish", standIn(18)},
-        {19, "EnemyBurstTurret", standIn(19)},
+        {19, "EnemyBurstTurret", enemy<EnemyBurstTurret>()},
     };
     return KINDS;
 }

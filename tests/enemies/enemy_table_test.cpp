@@ -23,11 +23,11 @@ struct CodeCase {
 };
 constexpr CodeCase CODES[] = {
     {-1, nullptr},           {0, nullptr},
-    {1, "StandInEnemy"},     {2, "StandInEnemy"},  {3, "StandInEnemy"}, {4, "StandInEnemy"},
-    {5, "StandInEnemy"},     {6, "StandInEnemy"},  {7, "StandInEnemy"}, {8, "StandInEnemy"},
-    {9, "StandInEnemy"},     {10, nullptr},        {11, nullptr},       {12, nullptr},
+    {1, "Enemy1"},           {2, "EnemyBomber"},   {3, "EnemyRobot"},   {4, "EnemyTurret"},
+    {5, "EnemyAssasin"},     {6, "EnemyAssasin2"}, {7, "EnemyDrone"},   {8, "EnemyDroneBomber"},
+    {9, "EnemyFlamer"},      {10, nullptr},        {11, nullptr},       {12, nullptr},
     {13, nullptr},           {14, nullptr},        {15, nullptr},       {16, nullptr},
-    {17, nullptr},           {18, "StandInEnemy"}, {19, "StandInEnemy"}, {20, nullptr},
+    {17, nullptr},           {18, "StandInEnemy"}, {19, "EnemyBurstTurret"}, {20, nullptr},
 };
 
 }  // namespace

@@ -1,5 +1,6 @@
 // Simulator runs in which the agents fight through real rooms: what they
-// kill, break and take shows in the trace.
+// kill, break and take shows in the trace. The rooms' enemies stand still and
+// fall to one hit, so these runs follow the agents' moves, not the enemies'.
 #include <gtest/gtest.h>
 
 #include "sim_run.hpp"
@@ -16,7 +17,7 @@ bool has(const SimRun& run, const std::string& type, int room, int column, int r
 }
 
 TEST(AttackRuns, TheGunAgentShootsSoldiersAndABlockAndTakesTheRangeGun) {
-    SimRun run = sim_run::level(0, 0, "gun_fight.txt", 1310);
+    SimRun run = sim_run::level(0, 0, "gun_fight.txt", 1310, "--still-enemies");
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_TRUE(run.of("death").empty()) << run.trace();
     // The two soldiers by the door of room 1 fall to shots from afar.
@@ -30,7 +31,7 @@ TEST(AttackRuns, TheGunAgentShootsSoldiersAndABlockAndTakesTheRangeGun) {
 }
 
 TEST(AttackRuns, TheMeleeAgentFightsWithItsComboAndLeavesTheGunUpgrades) {
-    SimRun run = sim_run::level(0, 1, "melee_fight.txt", 1100);
+    SimRun run = sim_run::level(0, 1, "melee_fight.txt", 1100, "--still-enemies");
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_TRUE(run.of("death").empty()) << run.trace();
     EXPECT_TRUE(has(run, "kill", 0, 21, 10)) << run.trace();

@@ -15,7 +15,12 @@ using sim_run::SimRun;
 namespace {
 
 // Level L from its start with the gun agent.
-SimRun runLevel(int level, const std::string& script, long frames) { return sim_run::level(level, 0, script, frames); }
+// These runs walk the level itself (doors, blocks, a death and its restart,
+// an elevator): its fighting enemies stand still and fall to one hit, so the
+// scripted path does not hang on how they fight.
+SimRun runLevel(int level, const std::string& script, long frames) {
+    return sim_run::level(level, 0, script, frames, "--still-enemies");
+}
 
 }  // namespace
 

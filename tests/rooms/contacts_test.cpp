@@ -61,6 +61,7 @@ TEST_F(ContactTest, AStompNeedsTheFeetStrictlyInsideTheBandOverTheHead) {
         SCOPED_TRACE(c.feetBelowTop);
         enter(arena());
         auto e = firstEnemy();
+        e->health = 1;  // one stomp
         p.hurt_counter = 0;
         p.health = 5;
         p.velocity = {0, 0};
@@ -114,6 +115,7 @@ TEST_F(ContactTest, AKilledEnemyIsCountedOnceAndItsCellCleared) {
     RoomDef& def = *PlayState::rooms[40];
     ASSERT_EQ(def.EnemyDefs[2][3], 1);
     const int killed = count()[1];
+    e->health = 1;  // one shot
     Bullet shot;
     state->shotEnemy(*e, shot);
     EXPECT_FALSE(e->alive);

@@ -99,6 +99,7 @@ TEST_F(LevelTest, DyingUndoesTheRoomButLeavingKeepsWhatWasDone) {
     auto killAndTake = [&] {
         Player& p = *PlayState::_p;
         auto e = PlayState::_room->enemies.at(0);
+        e->health = 1;  // one stomp
         p.setPosition(e->x, e->y + 1 - p.height);
         state->PlayerBumpsEnemy(*e, p);
         ASSERT_FALSE(e->alive);

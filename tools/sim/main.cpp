@@ -3,6 +3,7 @@
 #define SDL_MAIN_HANDLED
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -18,13 +19,17 @@
 #include <vector>
 
 #include "enemies/BossMachine.hpp"
+#include "enemies/Fighter.hpp"
+#include "enemies/StandInEnemy.hpp"
 #include "engine/game.hpp"
 #include "engine/gamepad.hpp"
 #include "engine/log.hpp"
 #include "engine/platform/headless/headless_platform.hpp"
 #include "engine/renderer.hpp"
 #include "level/Enemy.hpp"
+#include "level/EnemyCatalogue.hpp"
 #include "level/PlayState.hpp"
+#include "level/Player.hpp"
 #include "level/Room.hpp"
 #include "level/RoomDef.hpp"
 #include "shell/ApplicationMain.hpp"
@@ -40,7 +45,8 @@ const char* USAGE =
     "usage: korvenal-sim [--start splash|menu|map|level:L|rush] [--character 0|1] [--difficulty 0|1]\n"
     "                    [--frames N] [--seed S] [--script FILE] [--shot STEP:FILE.png]... [--zoom Z]\n"
     "                    [--trace FILE|-] [--bench] [--flush-save STEP]... [--room R] [--boss-health H]\n"
-    "                    [--god] [--save FILE] [--hit-boss DAMAGE:EVERY] [--draw-shots-only]\n";
+    "                    [--god] [--save FILE] [--hit-boss DAMAGE:EVERY] [--draw-shots-only]\n"
+    "                    [--trace-agent N] [--still-enemies]\n";
 
 struct Shot {
     long step;  // -1: the last step
@@ -66,6 +72,9 @@ struct Options {
     long hitEvery = 0;
     // Draw only the steps a --shot writes (long runs go several times faster).
     bool drawShotsOnly = false;
+    // Every this many steps, the agent's place in the trace (0: never).
+    long agentEvery = 0;
+    bool stillEnemies = false;
 };
 
 [[noreturn]] void usageError(const std::string& msg) {
@@ -128,6 +137,8 @@ Options parseArgs(int argc, char** argv) {
             o.hitDamage = double(parseNumber(s.substr(0, colon), "boss hit damage", 1, 100000));
             o.hitEvery = parseNumber(s.substr(colon + 1), "boss hit interval", 1, 100000000);
         }
+        else if (a == "--still-enemies") o.stillEnemies = true;
+        else if (a == "--trace-agent") o.agentEvery = parseNumber(need(i), "agent trace period", 1, 100000000);
         else if (a == "--help" || a == "-h") {
             std::fputs(USAGE, stdout);
             std::exit(0);
@@ -175,6 +186,58 @@ void hitBoss(engine::Game& game, double damage) {
     auto* fight = dynamic_cast<BossFight*>(boss);
     Enemy* target = fight ? fight->hitTarget() : boss;
     if (target) level->hitEnemy(*target, damage);
+}
+
+// Where the agent is, for whoever writes a script: its box's top-left in
+// room pixels (rounded), its cell, speed and health, and the nearest living
+// enemy of the room (its class and box's top-left) when there is one.
+void traceAgent(const Player& p) {
+    auto whole = [](double v) { return engine::toInt(std::round(v)); };
+    const Enemy* nearest = nullptr;
+    double best = 0;
+    if (PlayState::_room)
+        for (const auto& e : PlayState::_room->enemies) {
+            if (!e || !e->alive || !e->exists) continue;
+            const double d = std::abs(e->x - p.x) + std::abs(e->y - p.y);
+            if (!nearest || d < best) {
+                nearest = e.get();
+                best = d;
+            }
+        }
+    engine::EventLog::emit("agent", {{"room", PlayState::_current_room},
+                                     {"x", whole(p.x)},
+                                     {"y", whole(p.y)},
+                                     {"column", engine::toInt(p.x / 8)},
+                                     {"row", engine::toInt(p.y / 8)},
+                                     {"vx", whole(p.velocity.x)},
+                                     {"vy", whole(p.velocity.y)},
+                                     {"health", p.health},
+                                     {"enemy", nearest ? nearest->className() : std::string()},
+                                     {"enemyX", nearest ? whole(nearest->x) : 0},
+                                     {"enemyY", nearest ? whole(nearest->y) : 0}});
+}
+
+// The rooms' fighting enemies as still stand-ins: each drawn from its own
+// sheet with its own box, blind and motionless, and felled by one hit or
+// stomp. Scripts that test the level itself (doors, elevators, a death and
+// its restart, the agents' hits) then do not depend on how enemies fight.
+void installStillEnemies() {
+    EnemyCatalogue::EnemyMaker real = EnemyCatalogue::enemies();
+    EnemyCatalogue::install(
+        [real](int code, double X, double Y) -> std::shared_ptr<Enemy> {
+            std::shared_ptr<Enemy> e = real ? real(code, X, Y) : nullptr;
+            auto* fighter = dynamic_cast<Fighter*>(e.get());
+            if (!fighter) return e;
+            const Fighter::Body& body = fighter->body();
+            auto still = std::make_shared<StandInEnemy>(code, X, Y, body.image, body.frameW, body.frameH);
+            still->width = fighter->width;
+            still->height = fighter->height;
+            still->offset = fighter->offset;
+            still->setPosition(fighter->x, fighter->y);
+            e->destroy();
+            return still;
+        },
+        EnemyCatalogue::bosses());
 }
 
 // Copies the save text at `from` into the slot's file in the run's storage
@@ -255,6 +318,7 @@ int main(int argc, char** argv) {
         if (opt.seed) game.random.setSeed(*opt.seed);
         // The agent takes no damage; hits are still traced.
         Globals::GodMode = opt.god;
+        if (opt.stillEnemies) installStillEnemies();
         std::set<int> held;
         // A script that names pad inputs plugs in one virtual pad before the first step.
         const int pad = script.usesPad() ? platform.connectPad() : -1;
@@ -330,6 +394,8 @@ int main(int argc, char** argv) {
             // As a screen that saves would: the slot is written and the records posted.
             if (opt.flushes.count(step)) Globals::flushSave();
             if (opt.hitEvery > 0 && (step + 1) % opt.hitEvery == 0) hitBoss(game, opt.hitDamage);
+            if (opt.agentEvery > 0 && step % opt.agentEvery == 0 && PlayState::_p && dynamic_cast<PlayState*>(game.state()))
+                traceAgent(*PlayState::_p);
             auto t1 = clock::now();
             auto shotHere = [&](const Shot& s) { return s.step == step || (s.step == -1 && step == opt.frames - 1); };
             const bool draw = !opt.drawShotsOnly || std::any_of(opt.shots.begin(), opt.shots.end(), shotHere);
