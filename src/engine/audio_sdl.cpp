@@ -14,8 +14,8 @@
 namespace engine {
 
 namespace {
-// Enough for every effect the game can start in a fraction of a second
-// (enemy volleys, the six copies of the charge chime, the elevator hum).
+// More channels than the sound system ever gives effects at once
+// (SoundSystem::EFFECT_VOICES), so the mixer never has to refuse one.
 constexpr int kChannels = 64;
 
 int mixerVolume(double v) {

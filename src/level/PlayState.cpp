@@ -43,7 +43,6 @@ PlayState::Layer PlayState::lyrBackEffects, PlayState::lyrEffectsBack, PlayState
 std::int32_t PlayState::_current_room = 0;
 std::int32_t PlayState::_current_level = 0;
 std::vector<std::shared_ptr<Bullet>> PlayState::_pBullets;
-std::vector<std::shared_ptr<EnemyBullet>> PlayState::_eBullets;
 std::vector<std::shared_ptr<engine::Sprite>> PlayState::_pickups;
 bool PlayState::onDoor = false;
 std::array<std::int32_t, 2> PlayState::toDoor{-1, -1};
@@ -69,7 +68,6 @@ void PlayState::staticInit() {
     _current_room = 0;
     _current_level = 0;
     _pBullets.clear();
-    _eBullets.clear();
     _pickups.clear();
     onDoor = false;
     toDoor = {-1, -1};
@@ -186,7 +184,6 @@ void PlayState::create() {
     makeUpDoor();
 
     _pBullets = {};
-    _eBullets = {};
 
     _current_level = Globals::StartLevel;
     _current_room = 1;
@@ -379,7 +376,6 @@ void PlayState::onDeath() {
     }
 
     _pBullets = {};
-    _eBullets = {};
 
     _p->animation.play("normal", true);
 
@@ -478,7 +474,7 @@ void PlayState::update(double elapsed) {
         const engine::Rect& bounds = engine::worldBounds();
         if (((_room && _p->y > _room->mapBack->height) || _p->y > bounds.y + bounds.height) && _p->hurt_counter <= 0 &&
             _p->alive)
-            _p->hurt(1);
+            _p->hurtBy(1, "fall");
         if (_p->y <= 1 - _p->height) _p->y = 1 - _p->height;
 
         auto asEnemy = [](engine::Object& o) { return dynamic_cast<Enemy*>(&o); };
@@ -574,13 +570,10 @@ void PlayState::enemyKilled(Enemy& enemy) {
     if (!def) return;
     const int row = engine::toInt(enemy.sY / 8.0);
     const int column = engine::toInt(enemy.sX / 8.0);
-    if (row < 0 || static_cast<std::size_t>(row) >= def->EnemyDefs.size()) return;
-    auto& cells = def->EnemyDefs[static_cast<std::size_t>(row)];
-    if (column < 0 || static_cast<std::size_t>(column) >= cells.size()) return;
-    auto& cell = cells[static_cast<std::size_t>(column)];
-    if (cell <= 0) return;
+    // Summoned enemies and boss parts stand on no cell (or an empty one).
+    if (cellAt(def->EnemyDefs, row, column) <= 0) return;
     Globals::AddEvent("killed_enemy", 1);
-    cell = 0;
+    setCell(def->EnemyDefs, row, column, 0);
     const bool counted = !enemy.isBoss;
     if (counted)
         if (auto* count = levelCount()) ++(*count)[1];
@@ -610,7 +603,7 @@ void PlayState::PlayerBumpsEnemy(Enemy& enemy, Player& player) {
         if (player.facing() == engine::side::LEFT && player.x + player.width >= enemy.x) return;
         if (player.facing() == engine::side::RIGHT && enemy.x + enemy.width >= player.x) return;
     }
-    player.hurt(1);
+    player.hurtBy(1, enemy.className());
     enemy.justHurtPlayer();
     player.velocity.x = enemy.x > player.x ? -120 : 120;
     player.velocity.y = -120;
@@ -625,7 +618,7 @@ void PlayState::EnemyShootsPlayer(EnemyBullet& bullet, Player& player) {
             else if (player.facing() == engine::side::LEFT && player.x + player.width >= bullet.x) blocked = true;
         }
         if (!blocked) {
-            player.hurt(1);
+            player.hurtBy(1, bullet.className());
             player.velocity.x = bullet.x > player.x ? -120 : 120;
         }
     }
@@ -684,13 +677,9 @@ void PlayState::shotBreak(Breakables& block, Bullet& bullet) {
         RoomDef* def = currentDef();
         if (block.health <= 0 && def) {
             const int row = engine::toInt(block.y / 8), column = engine::toInt(block.x / 8);
-            if (row >= 0 && static_cast<std::size_t>(row) < def->BreakDefs.size() && column >= 0 &&
-                static_cast<std::size_t>(column) < def->BreakDefs[static_cast<std::size_t>(row)].size()) {
-                auto& cell = def->BreakDefs[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)];
-                if (cell > 0) {
-                    cell = 0;
-                    engine::EventLog::emit("block", {{"room", _current_room}, {"column", column}, {"row", row}});
-                }
+            if (cellAt(def->BreakDefs, row, column) > 0) {
+                setCell(def->BreakDefs, row, column, 0);
+                engine::EventLog::emit("block", {{"room", _current_room}, {"column", column}, {"row", row}});
             }
         }
     }
@@ -704,12 +693,9 @@ void PlayState::getTreasure(Player& player, Treasure& treasure) {
         return;
     RoomDef* def = currentDef();
     const int row = engine::toInt(treasure.y * 0.125), column = engine::toInt(treasure.x * 0.125);
-    int* cell = nullptr;
-    if (def && row >= 0 && static_cast<std::size_t>(row) < def->TreasureDefs.size() && column >= 0 &&
-        static_cast<std::size_t>(column) < def->TreasureDefs[static_cast<std::size_t>(row)].size())
-        cell = &def->TreasureDefs[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)];
+    const bool onCell = def && cellAt(def->TreasureDefs, row, column) > 0;
     const bool stays = type == "elevator" || type == "gunsign" || type == "beamsign" || type == "goldsign";
-    if (cell && *cell > 0 && treasure.alive && !stays) {
+    if (onCell && treasure.alive && !stays) {
         if (type == "explode") {
             Globals::bPowers.push_back(2);
             ++Globals::explode;
@@ -737,7 +723,7 @@ void PlayState::getTreasure(Player& player, Treasure& treasure) {
         } else {
             Globals::takePowerUp(Globals::CurrentDifficulty, key, type);
         }
-        *cell = 0;
+        setCell(def->TreasureDefs, row, column, 0);
         treasure.kill();
         engine::EventLog::emit("pickup", {{"kind", type}, {"key", key}});
         return;

@@ -319,9 +319,6 @@ void Room::clearRoom(bool restore, RoomDef& def) {
     for (auto& b : PlayState::_pBullets)
         if (b) b->destroy();
     PlayState::_pBullets = {};
-    for (auto& b : PlayState::_eBullets)
-        if (b) b->destroy();
-    PlayState::_eBullets = {};
     for (auto& b : PlayState::_pickups)
         if (b) b->destroy();
     PlayState::_pickups = {};

@@ -243,7 +243,9 @@ TEST_F(ContactTest, AHeartHealsUpToTheMaximumAndIsAlwaysTaken) {
 TEST_F(ContactTest, AnEnemyShotIsConsumedEvenWhenThePlayerIsInvulnerable) {
     Player& p = *PlayState::_p;
     p.health = 5;
-    EnemyBullet a(p.x + 10, p.y), b(p.x - 10, p.y);
+    EnemyBullet a, b;
+    a.respawn(p.x + 10, p.y, 0, 0);
+    b.respawn(p.x - 10, p.y, 0, 0);
     state->EnemyShootsPlayer(a, p);
     EXPECT_EQ(p.health, 4);
     EXPECT_DOUBLE_EQ(p.velocity.x, -120);

@@ -78,6 +78,45 @@ TEST_F(SoundSystemTest, CompletionFiresOnTheStepTheLengthSaysWithOrWithoutADevic
     }
 }
 
+TEST_F(SoundSystemTest, EffectsShareAFixedPoolOfVoicesTheOldestOfTheSameSoundGivingWayFirst) {
+    const int pool = SoundSystem::EFFECT_VOICES;
+    // An enemy fires every step for a second (its one-second shot sound
+    // would pile up sixty voices), while a looping hum plays on.
+    auto hum = sound().play("fx/quarter.wav", 1, true);
+    std::vector<std::shared_ptr<Sound>> shots;
+    int shotsDone = 0;
+    int most = 0;
+    for (int i = 0; i < 60; ++i) {
+        shots.push_back(sound().play("fx/long.wav", 1, false, true, [&] { ++shotsDone; }));
+        most = std::max(most, sound().effectVoices());
+        game_.steps(1);
+    }
+    EXPECT_EQ(most, pool);
+    // The hum kept its voice: each new shot took the oldest shot's.
+    EXPECT_NE(hum->voice(), 0u);
+    EXPECT_EQ(out_.voicesOf("fx/quarter.wav").size(), 1u);
+    EXPECT_EQ(out_.voicesOf("fx/long.wav").size(), std::size_t(pool - 1));
+    // Shots that lost their voice still end when their length says.
+    game_.steps(60);
+    EXPECT_EQ(shotsDone, 60);
+    hum->stop();
+
+    // With the pool full of one sound, another sound takes the oldest voice of all.
+    std::vector<std::shared_ptr<Sound>> held;
+    for (int i = 0; i < pool; ++i) held.push_back(sound().play("fx/long.wav", 1, true));
+    auto first = held.front();
+    const auto firstVoice = first->voice();
+    sound().play("fx/odd.wav");
+    EXPECT_EQ(sound().effectVoices(), pool);
+    EXPECT_EQ(first->voice(), 0u);
+    EXPECT_EQ(out_.voices().count(firstVoice), 0u);
+    EXPECT_NE(held[1]->voice(), 0u);
+    // Music streams never count.
+    sound().playMusic("music/two.ogg");
+    EXPECT_EQ(sound().effectVoices(), pool);
+    EXPECT_NE(sound().music()->voice(), 0u);
+}
+
 TEST_F(SoundSystemTest, TheDeviceHearsOwnTimesGlobalVolumeAndNothingWhileMuted) {
     auto s = sound().play("fx/long.wav", 0.5);
     ASSERT_EQ(out_.calls().size(), 1u);

@@ -12,6 +12,7 @@
 #include <optional>
 #include <set>
 #include <cerrno>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -33,7 +34,8 @@ namespace {
 const char* USAGE =
     "usage: korvenal-sim [--start splash|menu|map|level:L|rush] [--character 0|1] [--difficulty 0|1]\n"
     "                    [--frames N] [--seed S] [--script FILE] [--shot STEP:FILE.png]... [--zoom Z]\n"
-    "                    [--trace FILE|-] [--bench] [--flush-save STEP]... [--room R] [--boss-health H]\n";
+    "                    [--trace FILE|-] [--bench] [--flush-save STEP]... [--room R] [--boss-health H]\n"
+    "                    [--god]\n";
 
 struct Shot {
     long step;  // -1: the last step
@@ -52,6 +54,7 @@ struct Options {
     std::set<long> flushes;
     std::optional<double> bossHealth;
     std::optional<int> room;
+    bool god = false;
 };
 
 [[noreturn]] void usageError(const std::string& msg) {
@@ -92,13 +95,19 @@ Options parseArgs(int argc, char** argv) {
             auto colon = s.find(':');
             if (colon == std::string::npos || colon + 1 >= s.size()) usageError("bad shot \"" + s + "\" (STEP:FILE.png)");
             std::string st = s.substr(0, colon);
-            o.shots.push_back({st == "end" ? -1 : parseNumber(st, "shot step", 0, 100000000), s.substr(colon + 1)});
+            // Relative to where the simulator was started: the game moves into
+            // its own folder when it starts.
+            std::error_code ec;
+            std::filesystem::path file = std::filesystem::absolute(s.substr(colon + 1), ec);
+            if (ec) usageError("bad shot file \"" + s.substr(colon + 1) + "\"");
+            o.shots.push_back({st == "end" ? -1 : parseNumber(st, "shot step", 0, 100000000), file.string()});
         } else if (a == "--zoom") o.zoom = static_cast<int>(parseNumber(need(i), "zoom", 1, 16));
         else if (a == "--trace") o.trace = need(i);
         else if (a == "--bench") o.bench = true;
         else if (a == "--flush-save") o.flushes.insert(parseNumber(need(i), "flush step", 0, 100000000));
         else if (a == "--room") o.room = static_cast<int>(parseNumber(need(i), "room", 0, 41));
         else if (a == "--boss-health") o.bossHealth = double(parseNumber(need(i), "boss health", 2, 100000));
+        else if (a == "--god") o.god = true;
         else if (a == "--help" || a == "-h") {
             std::fputs(USAGE, stdout);
             std::exit(0);
@@ -158,6 +167,8 @@ int main(int argc, char** argv) {
     int rc = Startup::run(platform, [&](DocumentClass& root) {
         engine::Game& game = root.game();
         if (opt.seed) game.random.setSeed(*opt.seed);
+        // The agent takes no damage; hits are still traced.
+        Globals::GodMode = opt.god;
         std::set<int> held;
         // A script that names pad inputs plugs in one virtual pad before the first step.
         const int pad = script.usesPad() ? platform.connectPad() : -1;
