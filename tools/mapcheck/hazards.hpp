@@ -38,7 +38,7 @@ inline bool hazardCode(int v) { return v >= SPIKES && v <= SHUTTLE && v != 13; }
 // How far above its cell's top a fireball's box reaches at the top of its
 // leap, in pixels, rounded up. The level tests measure the game's own
 // fireball against it.
-constexpr int FIREBALL_LEAP_PX = 62;
+constexpr int FIREBALL_LEAP_PX = 64;
 constexpr int FIREBALL_LEAP_ROWS = (FIREBALL_LEAP_PX + 7) / 8;
 
 // A lava flow's box in cells, from its own cell to the right and down.
