@@ -1,6 +1,9 @@
 #include "level/PlayState.hpp"
 
 #include <algorithm>
+#include <array>
+#include <map>
+#include <string_view>
 #include <string>
 
 #include "level/Enemy.hpp"
@@ -94,6 +97,25 @@ std::string readLayer(const std::string& id) {
     return *text;
 }
 
+// The tint of the cave backdrop by the cave's level: cold blue ice,
+// green-brown jungle, smouldering red volcano.
+std::array<double, 3> caveMood(int level) {
+    switch (level) {
+        case 0: return {0.55, 0.75, 1.0};
+        case 1: return {0.6, 0.8, 0.5};
+        case 2: return {0.95, 0.45, 0.4};
+        default: return {0.75, 0.75, 0.75};
+    }
+}
+
+// The level a room was drawn for: the boss rush replays rooms of the levels
+// under their own layer ids, and keeps their look.
+int homeLevel(const roomtable::RoomRow& row) {
+    for (const roomtable::RoomRow& r : roomtable::rooms())
+        if (std::string_view(r.stem) == row.stem) return r.level;
+    return row.level;
+}
+
 }  // namespace
 void PlayState::DefineRooms() {
     rooms = {};
@@ -104,9 +126,20 @@ void PlayState::DefineRooms() {
     auto trees = std::make_shared<BackList>();
     for (int i = 0; i < 8; ++i)
         trees->emplace_back("assets/images/trees.png", 0, 48, 0, 48, 48, BackDef::TYPE_SOLID);
-    auto cave = std::make_shared<BackList>();
-    for (int empties : {0, 10, 20})
-        cave->emplace_back("assets/images/CaveBacks.jpg", empties, 0, 0, 8, 8, BackDef::TYPE_RANDOM);
+    // One cave image for three caves; each cave gives it its own mood, so a
+    // list per cave (rooms of one cave share it).
+    std::map<int, std::shared_ptr<BackList>> caves;
+    auto cave = [&caves](int mood) {
+        auto& list = caves[mood];
+        if (!list) {
+            list = std::make_shared<BackList>();
+            for (int empties : {0, 10, 20}) {
+                list->emplace_back("assets/images/CaveBacks.jpg", empties, 0, 0, 8, 8, BackDef::TYPE_RANDOM);
+                list->back().tint = caveMood(mood);
+            }
+        }
+        return list;
+    };
     auto black = std::make_shared<BackList>();
     black->emplace_back(std::nullopt, 0, 0, 0xFF000000u);
     auto pipes = std::make_shared<BackList>();
@@ -127,7 +160,7 @@ void PlayState::DefineRooms() {
         std::shared_ptr<BackList> bg;
         switch (row.backdrop) {
             case roomtable::Backdrop::TREES: bg = trees; break;
-            case roomtable::Backdrop::CAVE: bg = cave; break;
+            case roomtable::Backdrop::CAVE: bg = cave(homeLevel(row)); break;
             case roomtable::Backdrop::BLACK: bg = black; break;
             case roomtable::Backdrop::PIPES: bg = pipes; break;
         }
@@ -676,7 +709,9 @@ void PlayState::shotBreak(Breakables& block, Bullet& bullet) {
         Globals::playSound(Globals::SOUND_HIT);
         RoomDef* def = currentDef();
         if (block.health <= 0 && def) {
-            const int row = engine::toInt(block.y / 8), column = engine::toInt(block.x / 8);
+            // The cell of the block's rest position: a block still shaking from
+            // an earlier hit stands 2 pixels off it, over its neighbour's cell.
+            const int row = engine::toInt(block.sY / 8), column = engine::toInt(block.sX / 8);
             if (cellAt(def->BreakDefs, row, column) > 0) {
                 setCell(def->BreakDefs, row, column, 0);
                 engine::EventLog::emit("block", {{"room", _current_room}, {"column", column}, {"row", row}});

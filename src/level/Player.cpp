@@ -575,6 +575,8 @@ void Player::reset(double X, double Y) {
     // Nor does a dash cut short by the death go on after it.
     _dash = 0;
     _dash_counter = 0;
+    // A tap made before the death must not pair with the first press after it.
+    _dash_go = 0;
     health = Globals::MaxHealth;
     setFacing(side::RIGHT);
     if (_gun) _gun->reset(x, y);

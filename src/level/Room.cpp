@@ -267,7 +267,7 @@ void Room::buildBackdrop() {
             auto block = std::make_shared<engine::TileBlock>(xo, y, w, b);
             block->loadTiles(def.ImgSet.value_or(""), def.tileWidth, def.tileHeight, def.Empties);
             // Farther layers are darker; the farthest come out as black silhouettes.
-            block->colorTransform(f - 0.2, f - 0.2, f - 0.2, 1);
+            block->colorTransform((f - 0.2) * def.tint[0], (f - 0.2) * def.tint[1], (f - 0.2) * def.tint[2], 1);
             block->scrollFactor.x = f;
             layer = block;
         }

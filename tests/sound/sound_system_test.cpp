@@ -3,6 +3,8 @@
 // switches; the decoders and the SDL_mixer output on the dummy driver.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <cmath>
 
 #include "engine/audio.hpp"
@@ -338,6 +340,25 @@ TEST(AudioDecode, AnOggStreamLoopsBackToItsLoopStart) {
 }
 
 // ---- the SDL_mixer output, on SDL's dummy driver (no sound card needed) ----
+
+TEST(SdlAudioOutput, WithoutADeviceOneLineSaysSo) {
+    // ALSA on a machine without a sound card (as CI is) writes a screenful
+    // of its own while SDL looks for a device; a driver SDL does not know
+    // fails before any library speaks. Either way the player reads one line.
+    for (const char* driver : {"alsa", "no-such-driver"}) {
+        SCOPED_TRACE(driver);
+        ::setenv("SDL_AUDIODRIVER", driver, 1);
+        testing::internal::CaptureStderr();
+        auto out = SdlAudioOutput::open();
+        const std::string err = testing::internal::GetCapturedStderr();
+        ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+        if (out) {
+            EXPECT_EQ(err, "");  // this machine has a sound card after all
+            continue;
+        }
+        EXPECT_EQ(err, std::string(SdlAudioOutput::NO_DEVICE_MESSAGE) + "\n");
+    }
+}
 
 TEST(SdlAudioOutput, PlaysStopsAndMixesStreamsOnTheDummyDriver) {
     auto out = SdlAudioOutput::open();

@@ -23,6 +23,7 @@
 #include "engine/platform/headless/headless_platform.hpp"
 #include "engine/renderer.hpp"
 #include "level/PlayState.hpp"
+#include "level/RoomDef.hpp"
 #include "shell/Globals.hpp"
 #include "shell/Main.hpp"
 #include "startup/StartPoints.hpp"
@@ -116,6 +117,30 @@ Options parseArgs(int argc, char** argv) {
     return o;
 }
 
+// Enters room R of the running level: at its start cell, or at its first
+// door when it has no start cell. False with the reason when the game is not
+// in a level, the room is not one of the level's, or it has neither.
+bool enterRoom(engine::Game& game, int room, std::string& error) {
+    auto* level = dynamic_cast<PlayState*>(game.state());
+    if (!level) {
+        error = "the game is not in a level after the first step";
+        return false;
+    }
+    const auto& rooms = PlayState::rooms;
+    if (std::size_t(room) >= rooms.size() || !rooms[std::size_t(room)]) {
+        error = "not a room of this level";
+        return false;
+    }
+    const RoomDef& def = *rooms[std::size_t(room)];
+    if (def.pStartX >= 0 && def.pStartY >= 0) level->SwitchRooms(room, -1);
+    else if (!def.DoorDefs.empty()) level->SwitchRooms(room, 0);
+    else {
+        error = "the room has no start cell and no door";
+        return false;
+    }
+    return true;
+}
+
 struct Timing {
     double total = 0, worst = 0;
     long count = 0;
@@ -161,7 +186,7 @@ int main(int argc, char** argv) {
         }
     }
 
-    bool shotFailed = false;
+    bool shotFailed = false, roomFailed = false;
     Timing stepTime, drawTime;
     engine::HeadlessPlatform platform(opt.zoom);
     int rc = Startup::run(platform, [&](DocumentClass& root) {
@@ -208,9 +233,16 @@ int main(int argc, char** argv) {
             auto t0 = clock::now();
             game.step();
             // A level run may begin in another room of the level: entered
-            // at its start cell once the level stands.
-            if (step == 0 && opt.room)
-                if (auto* level = dynamic_cast<PlayState*>(game.state())) level->SwitchRooms(*opt.room, -1);
+            // at its start cell once the level stands, or at its first door
+            // when it has none.
+            if (step == 0 && opt.room) {
+                std::string error;
+                if (!enterRoom(game, *opt.room, error)) {
+                    std::fprintf(stderr, "korvenal-sim: --room %d: %s\n", *opt.room, error.c_str());
+                    roomFailed = true;
+                    break;
+                }
+            }
             // As a screen that saves would: the slot is written and the records posted.
             if (opt.flushes.count(step)) Globals::flushSave();
             auto t1 = clock::now();
@@ -230,7 +262,7 @@ int main(int argc, char** argv) {
         }
     });
     engine::EventLog::setSink(nullptr);
-    if (rc != 0) return 1;
+    if (rc != 0 || roomFailed) return 1;
     for (auto& s : opt.shots)
         if (s.step >= opt.frames) {
             std::fprintf(stderr, "korvenal-sim: shot step %ld is past the last step %ld\n", s.step, opt.frames - 1);
