@@ -14,6 +14,10 @@
 //   any sprite). flipX and flipY are not applied to a block.
 // - colorTransform changes the block's own pixels (its private copy of the
 //   tile image).
+// - wrap: the block's whole cells repeat in every direction over the view
+//   (the pattern anchored at the block's place; part cells at its right and
+//   bottom edges are left out), so a scrolling backdrop never shows a hole.
+//   Only for a block drawn unrotated at scale 1.
 // - Like a wall piece it starts immovable, not moving and not active.
 #pragma once
 
@@ -42,6 +46,8 @@ public:
     // truncated) and adds the offsets.
     void colorTransform(double redMult, double greenMult, double blueMult, double alphaMult = 1, double redOffset = 0,
                         double greenOffset = 0, double blueOffset = 0, double alphaOffset = 0);
+
+    bool wrap = false;
 
     int blockWidth() const { return blockW_; }
     int blockHeight() const { return blockH_; }

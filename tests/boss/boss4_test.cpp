@@ -468,7 +468,7 @@ TEST_F(Boss4Test, ItsDeathInsideTheShotHandlerSweepsTheRoomAndItself) {
     EXPECT_TRUE(boss().destroyed());
     EXPECT_FALSE(boss().exists);
     EXPECT_DOUBLE_EQ(Globals::boss_health, 0);  // the level takes -20 as the defeat and writes 0
-    EXPECT_GE(state->bossFightState, PlayState::BOSS_DEFEATED);
+    EXPECT_GE(state->bossFightState, PlayState::BossFight::DEFEATED);
     EXPECT_TRUE(liveShots().empty());
     for (const auto& e : PlayState::_room->enemies) {
         EXPECT_FALSE(e->alive);
@@ -485,5 +485,5 @@ TEST_F(Boss4Test, ItsDeathInsideTheShotHandlerSweepsTheRoomAndItself) {
     steps(200);
     EXPECT_FALSE(watch.expired());
     boss_.reset();
-    EXPECT_GE(state->bossFightState, PlayState::BOSS_RESOLVING);
+    EXPECT_GE(state->bossFightState, PlayState::BossFight::RESOLVING);
 }

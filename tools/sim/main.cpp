@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <sstream>
 #include <cerrno>
 #include <filesystem>
 #include <string>
@@ -26,6 +27,7 @@
 #include "level/PlayState.hpp"
 #include "level/Room.hpp"
 #include "level/RoomDef.hpp"
+#include "shell/ApplicationMain.hpp"
 #include "shell/Globals.hpp"
 #include "shell/Main.hpp"
 #include "startup/StartPoints.hpp"
@@ -38,7 +40,7 @@ const char* USAGE =
     "usage: korvenal-sim [--start splash|menu|map|level:L|rush] [--character 0|1] [--difficulty 0|1]\n"
     "                    [--frames N] [--seed S] [--script FILE] [--shot STEP:FILE.png]... [--zoom Z]\n"
     "                    [--trace FILE|-] [--bench] [--flush-save STEP]... [--room R] [--boss-health H]\n"
-    "                    [--god] [--hit-boss DAMAGE:EVERY] [--draw-shots-only]\n";
+    "                    [--god] [--save FILE] [--hit-boss DAMAGE:EVERY] [--draw-shots-only]\n";
 
 struct Shot {
     long step;  // -1: the last step
@@ -57,6 +59,7 @@ struct Options {
     std::set<long> flushes;
     std::optional<double> bossHealth;
     std::optional<int> room;
+    std::string save;
     bool god = false;
     // --hit-boss: damage dealt to the boss every `every` steps.
     double hitDamage = 0;
@@ -114,6 +117,7 @@ Options parseArgs(int argc, char** argv) {
         else if (a == "--bench") o.bench = true;
         else if (a == "--flush-save") o.flushes.insert(parseNumber(need(i), "flush step", 0, 100000000));
         else if (a == "--room") o.room = static_cast<int>(parseNumber(need(i), "room", 0, 41));
+        else if (a == "--save") o.save = need(i);
         else if (a == "--boss-health") o.bossHealth = double(parseNumber(need(i), "boss health", 2, 100000));
         else if (a == "--god") o.god = true;
         else if (a == "--draw-shots-only") o.drawShotsOnly = true;
@@ -176,6 +180,24 @@ void hitBoss(engine::Game& game, double damage) {
     if (target) level->hitEnemy(*target, damage);
 }
 
+// Copies the save text at `from` into the slot's file in the run's storage
+// folder; an error message, or "" when done.
+std::string installSave(engine::Platform& platform, const std::string& from) {
+    std::ifstream in(from, std::ios::binary);
+    if (!in) return "cannot read the save \"" + from + "\"";
+    std::stringstream text;
+    text << in.rdbuf();
+    platform.setPackage(ApplicationMain::package());
+    const std::string folder = platform.storagePath();
+    if (folder.empty()) return "no storage folder for the save";
+    const std::string to = folder + (folder.back() == '/' ? "" : "/") + Globals::SAVE_NAME + ".sol";
+    std::ofstream out(to, std::ios::binary | std::ios::trunc);
+    out << text.str();
+    out.close();
+    if (!out) return "cannot write the save \"" + to + "\"";
+    return "";
+}
+
 struct Timing {
     double total = 0, worst = 0;
     long count = 0;
@@ -205,6 +227,14 @@ int main(int argc, char** argv) {
         }
     }
 
+    engine::HeadlessPlatform platform(opt.zoom);
+    // The run starts from a given save: its text becomes the slot's file
+    // before the game reads it (the same reader as any start).
+    if (!opt.save.empty()) {
+        std::string error = installSave(platform, opt.save);
+        if (!error.empty()) usageError(error);
+    }
+
     std::unique_ptr<std::ofstream> traceFile;
     if (!opt.trace.empty()) {
         if (opt.trace == "-") {
@@ -223,7 +253,6 @@ int main(int argc, char** argv) {
 
     bool shotFailed = false, roomFailed = false;
     Timing stepTime, drawTime;
-    engine::HeadlessPlatform platform(opt.zoom);
     int rc = Startup::run(platform, [&](DocumentClass& root) {
         engine::Game& game = root.game();
         if (opt.seed) game.random.setSeed(*opt.seed);
@@ -234,6 +263,12 @@ int main(int argc, char** argv) {
         const int pad = script.usesPad() ? platform.connectPad() : -1;
         std::set<std::string> padHeld;
         double stickX = 0, stickY = 0;
+        // The pointer in view pixels (-1: never put anywhere) and the left button.
+        int pointerX = -1, pointerY = -1;
+        bool mouseDown = false;
+        // View pixel to the middle of its window pixels, so the game reads it back exactly.
+        auto windowX = [&](int vx) { return game.viewOffsetX() + (vx + 0.5) * game.viewZoom(); };
+        auto windowY = [&](int vy) { return game.viewOffsetY() + (vy + 0.5) * game.viewZoom(); };
         std::vector<engine::InputEvent> events;
         using clock = std::chrono::steady_clock;
         for (long step = 0; step < opt.frames; ++step) {
@@ -262,11 +297,28 @@ int main(int argc, char** argv) {
                 stickY = y;
                 padHeld = std::move(padNow);
             }
+            int px = 0, py = 0;
+            if (script.pointerAt(step, px, py) && (px != pointerX || py != pointerY)) {
+                pointerX = px;
+                pointerY = py;
+                game.handleEvent({engine::InputEvent::MOUSE_MOVE, 0, 0, windowX(px), windowY(py)});
+            }
+            const bool down = script.mouseLeftHeldAt(step);
+            if (down != mouseDown) {
+                mouseDown = down;
+                game.handleEvent({down ? engine::InputEvent::MOUSE_DOWN : engine::InputEvent::MOUSE_UP, 0, 0,
+                                  windowX(std::max(pointerX, 0)), windowY(std::max(pointerY, 0))});
+            }
             events.clear();
             platform.pollEvents(events);
             for (auto& e : events) game.handleEvent(e);
             auto t0 = clock::now();
             game.step();
+            // The game asked to end (the map's close button): the run ends with this step.
+            if (game.quitRequested()) {
+                engine::EventLog::emit("quit", {});
+                break;
+            }
             // A level run may begin in another room of the level: entered
             // at its start cell once the level stands, or at its first door
             // when it has none.
