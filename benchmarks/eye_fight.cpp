@@ -6,17 +6,12 @@
 
 #include <memory>
 
+#include "boss_room.hpp"
 #include "enemies/EnemyBoss4.hpp"
 #include "enemies/EnemyMiniEye.hpp"
-#include "engine/game.hpp"
 #include "engine/group.hpp"
-#include "engine/platform/headless/headless_platform.hpp"
 #include "level/PlayState.hpp"
-#include "level/Room.hpp"
-#include "shell/EmbeddedAssets.hpp"
 #include "shell/Globals.hpp"
-#include "shell/UIControl.hpp"
-#include "startup/Startup.hpp"
 
 namespace {
 
@@ -43,27 +38,9 @@ void holdOpen(EnemyBoss4& eye) {
 }
 
 void run(benchmark::State& state, bool draw) {
-    registerEmbeddedAssets();
-    Globals::staticInit();
-    PlayState::staticInit();
-    UIControl::staticInit();
-    Startup::install();
-    Globals::initKeys();
-    Globals::initSounds();
-    Globals::StartLevel = EYE_LEVEL;
-    engine::HeadlessPlatform platform(1);
-    platform.createWindow(engine::WindowSpec{});
-    std::shared_ptr<PlayState> level;
-    engine::Game game(platform, engine::GameConfig{}, [&] {
-        level = std::make_shared<PlayState>();
-        return level;
-    });
-    game.step();
-    Globals::CurrentDifficulty = 0;
-    Globals::GodMode = true;
-    level->SwitchRooms(CHAMBER, -1);
-    auto eye = std::dynamic_pointer_cast<EnemyBoss4>(PlayState::_room->enemies.at(0));
-    game.step();
+    BossRoom room(EYE_LEVEL, CHAMBER, 0);
+    engine::Game& game = room.game();
+    auto eye = room.boss<EnemyBoss4>();
     eye->health = LOW_HEALTH;
     eye->initialized = true;
     Globals::PFreeze = false;
@@ -82,9 +59,6 @@ void run(benchmark::State& state, bool draw) {
     state.counters["mini_eyes"] = alive;
     state.counters["pool"] = eye->_eyes->length();
     state.counters["shots"] = PlayState::lyrBullets ? PlayState::lyrBullets->countLiving() : 0;
-    eye.reset();
-    level.reset();
-    Globals::GodMode = false;
 }
 
 void BM_EyeFightStep(benchmark::State& s) { run(s, false); }

@@ -98,7 +98,7 @@ TEST(BossFightRuns, TheBossRushFightsTheBeastAndTheSnakeThroughAndMovesOn) {
 
 
 TEST(BossFightRuns, TheBossRushFightsTheEyeThroughAndMovesOn) {
-    SimRun r = sim_run::run("--start rush --room 39 --god --draw-shots-only --hit-boss 4:12", "", 2400);
+    SimRun r = sim_run::run("--start rush --room 39 --god --draw-shots-only --hit-boss 4:16", "", 2000);
     ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(statesOf(r, "EnemyBoss4"), BOSS4_STATES) << r.trace();
     EXPECT_GT(defeatedAt(r, 39), 0) << r.trace();

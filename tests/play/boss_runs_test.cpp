@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr long RUSH_FRAMES = 2520;
+constexpr long RUSH_FRAMES = 2640;
 
 using sim_run::Event;
 using sim_run::run;
