@@ -6,17 +6,12 @@
 
 #include <memory>
 
+#include "boss_room.hpp"
 #include "enemies/boss2/EnemyBoss2.hpp"
 #include "enemies/boss2/MiniSnake.hpp"
-#include "engine/game.hpp"
 #include "engine/group.hpp"
-#include "engine/platform/headless/headless_platform.hpp"
 #include "level/PlayState.hpp"
-#include "level/Room.hpp"
-#include "shell/EmbeddedAssets.hpp"
 #include "shell/Globals.hpp"
-#include "shell/UIControl.hpp"
-#include "startup/Startup.hpp"
 
 namespace {
 
@@ -24,27 +19,9 @@ constexpr int SNAKE_LEVEL = 1;
 constexpr int LAIR = 11;
 
 void run(benchmark::State& state, bool draw) {
-    registerEmbeddedAssets();
-    Globals::staticInit();
-    PlayState::staticInit();
-    UIControl::staticInit();
-    Startup::install();
-    Globals::initKeys();
-    Globals::initSounds();
-    Globals::StartLevel = SNAKE_LEVEL;
-    engine::HeadlessPlatform platform(1);
-    platform.createWindow(engine::WindowSpec{});
-    std::shared_ptr<PlayState> level;
-    engine::Game game(platform, engine::GameConfig{}, [&] {
-        level = std::make_shared<PlayState>();
-        return level;
-    });
-    game.step();
-    Globals::CurrentDifficulty = 1;
-    Globals::GodMode = true;
-    level->SwitchRooms(LAIR, -1);
-    auto head = std::dynamic_pointer_cast<EnemyBoss2>(PlayState::_room->enemies.at(0));
-    game.step();
+    BossRoom room(SNAKE_LEVEL, LAIR, 1);
+    engine::Game& game = room.game();
+    auto head = room.boss<EnemyBoss2>();
     // A whole run underground: every wave of babies is out.
     head->health = 150;
     head->machine.enter(EnemyBoss2::State::Underground);
@@ -64,9 +41,6 @@ void run(benchmark::State& state, bool draw) {
     state.counters["segments"] = double(head->body.size());
     state.counters["babies"] = babies;
     state.counters["shots"] = PlayState::lyrBullets ? PlayState::lyrBullets->countLiving() : 0;
-    head.reset();
-    level.reset();
-    Globals::GodMode = false;
 }
 
 void BM_SnakeFightStep(benchmark::State& s) { run(s, false); }

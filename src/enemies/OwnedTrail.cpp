@@ -12,6 +12,10 @@ void OwnedTrail::kill() {
     if (trail_) trail_->kill();
 }
 
+void OwnedTrail::revive() {
+    if (trail_) trail_->revive();
+}
+
 void OwnedTrail::destroy() {
     if (trail_) trail_->destroy();
     trail_.reset();

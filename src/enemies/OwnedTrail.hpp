@@ -18,6 +18,8 @@ public:
     // Makes the trail on the first call while the owner lives, then updates it.
     void update(engine::Sprite& owner, double elapsed);
     void kill();
+    // Back on after the owner is re-armed (nothing before the first update).
+    void revive();
     // Destroys the trail and lets it go (idempotent).
     void destroy();
     // Nothing before the owner's first update.

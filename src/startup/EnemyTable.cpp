@@ -5,6 +5,7 @@
 #include "enemies/EnemyAssasin2.hpp"
 #include "enemies/EnemyBomber.hpp"
 #include "enemies/EnemyBoss1.hpp"
+#include "enemies/EnemyBoss4.hpp"
 #include "enemies/EnemyBurstTurret.hpp"
 #include "enemies/EnemyDrone.hpp"
 #include "enemies/EnemyDroneBomber.hpp"
@@ -88,7 +89,7 @@ const std::vector<EnemyTable::BossKind>& EnemyTable::bosses() {
         {1, "EnemyBoss1", Point{91, 44}, bossAt<EnemyBoss1>()},
         {2, "EnemyBoss2", Point{80, 80}, bossAt<EnemyBoss2>()},
         {3, "EnemyBoss3", Point{8, 48}, standInBoss(3)},
-        {4, "EnemyBoss4", std::nullopt, standInBoss(4)},
+        {4, "EnemyBoss4", std::nullopt, bossPlacingItself<EnemyBoss4>()},
         {5, "EnemyBoss5", std::nullopt, standInBoss(5)},
         {6, "EnemyBoss6", std::nullopt, standInBoss(6)},
         {7, "EnemyBlackHand", Point{86, 36}, standInBoss(7)},

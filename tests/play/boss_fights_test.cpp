@@ -22,6 +22,7 @@ const std::set<std::string> BOSS1_STATES = {"Entrance", "FirstVolley", "SecondVo
                                             "UnderFloor", "MoveUnder", "Surface"};
 const std::set<std::string> BOSS2_STATES = {"Entrance", "Chase", "Dive", "Underground", "Climb", "BeforeLoops",
                                             "Loops"};
+const std::set<std::string> BOSS4_STATES = {"Closed", "Open", "Falling", "Fallen", "Rising"};
 
 std::set<std::string> statesOf(const SimRun& r, const std::string& boss) {
     std::set<std::string> out;
@@ -77,7 +78,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(Fight{"BeastEasy", 0, 5, 0, "2:18", 2400, "EnemyBoss1", &BOSS1_STATES},
                       Fight{"BeastHard", 0, 5, 1, "6:18", 2400, "EnemyBoss1", &BOSS1_STATES},
                       Fight{"SnakeEasy", 1, 11, 0, "2:18", 4200, "EnemyBoss2", &BOSS2_STATES},
-                      Fight{"SnakeHard", 1, 11, 1, "8:18", 4200, "EnemyBoss2", &BOSS2_STATES}),
+                      Fight{"SnakeHard", 1, 11, 1, "8:18", 4200, "EnemyBoss2", &BOSS2_STATES},
+                      Fight{"EyeEasy", 3, 21, 0, "4:18", 2600, "EnemyBoss4", &BOSS4_STATES},
+                      Fight{"EyeHard", 3, 21, 1, "12:18", 2600, "EnemyBoss4", &BOSS4_STATES}),
     [](const ::testing::TestParamInfo<Fight>& info) { return std::string(info.param.name); });
 
 TEST(BossFightRuns, TheBossRushFightsTheBeastAndTheSnakeThroughAndMovesOn) {
@@ -89,6 +92,18 @@ TEST(BossFightRuns, TheBossRushFightsTheBeastAndTheSnakeThroughAndMovesOn) {
     EXPECT_GT(defeatedAt(r, 36), defeatedAt(r, 35)) << r.trace();
     bool reached = false;
     for (const Event& e : r.of("room")) reached = reached || e.number("number") == 37;
+    EXPECT_TRUE(reached) << r.trace();
+    EXPECT_TRUE(r.of("death").empty()) << r.trace();
+}
+
+
+TEST(BossFightRuns, TheBossRushFightsTheEyeThroughAndMovesOn) {
+    SimRun r = sim_run::run("--start rush --room 39 --god --draw-shots-only --hit-boss 4:16", "", 2000);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(statesOf(r, "EnemyBoss4"), BOSS4_STATES) << r.trace();
+    EXPECT_GT(defeatedAt(r, 39), 0) << r.trace();
+    bool reached = false;
+    for (const Event& e : r.of("room")) reached = reached || e.number("number") == 40;
     EXPECT_TRUE(reached) << r.trace();
     EXPECT_TRUE(r.of("death").empty()) << r.trace();
 }

@@ -168,6 +168,9 @@ bool enterRoom(engine::Game& game, int room, std::string& error) {
         error = "the room has no start cell and no door";
         return false;
     }
+    // The room left at once may have been a boss's whose entrance holds the
+    // agent (the boss rush starts in one); that hold ends with its room.
+    Globals::PFreeze = false;
     return true;
 }
 
