@@ -31,6 +31,18 @@ void StartPoints::select(const StartOptions& options) {
 const StartOptions& StartPoints::options() { return g_options; }
 
 std::function<std::shared_ptr<engine::State>()> StartPoints::initialState() {
+    // The chosen start point opens the run; a reset of the whole game (after
+    // the saved data was cleared) starts over where the game itself starts.
+    auto first = firstState();
+    auto used = std::make_shared<bool>(false);
+    return [first, used]() -> std::shared_ptr<engine::State> {
+        if (*used) return std::make_shared<SplashState>();
+        *used = true;
+        return first();
+    };
+}
+
+std::function<std::shared_ptr<engine::State>()> StartPoints::firstState() {
     const std::string& start = g_options.start;
     if (start.rfind("level:", 0) == 0 || start == "rush") {
         // The boss rush is level 6.

@@ -17,7 +17,8 @@ struct StartOptions {
 
 class StartPoints {
 public:
-    // The factory of the first state for the current options.
+    // The factory of the first state for the current options; every later
+    // call of it (a reset of the whole game) makes the splash.
     static std::function<std::shared_ptr<engine::State>()> initialState();
     // Chooses the start point. Throws std::invalid_argument with a clear
     // message when the name is unknown.
@@ -26,4 +27,8 @@ public:
     // Every start point name the game knows (for messages).
     static std::vector<std::string> names();
     static void staticInit();
+
+private:
+    // The state of the chosen start point.
+    static std::function<std::shared_ptr<engine::State>()> firstState();
 };
