@@ -7,6 +7,7 @@
 #include "level/ExplosionPart.hpp"
 #include "level/PlayState.hpp"
 #include "screens/GameClearMessage.hpp"
+#include "screens/SecretIntroState.hpp"
 #include "screens/StandInScreens.hpp"
 #include "shell/Globals.hpp"
 #include "shell/UIControl.hpp"

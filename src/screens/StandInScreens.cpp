@@ -22,19 +22,3 @@ void BackScreen::back() {
     Globals::JustCleared = true;
     switchToMenu();
 }
-
-void SecretIntroState::create() {
-    engine::G::camera().bgColor = Globals::OUR_BLACK;
-    auto title = std::make_shared<GameFont>("Incoming transmission...");
-    title->screenCenter();
-    add(title);
-}
-
-void SecretIntroState::update(double elapsed) {
-    ScreenState::update(elapsed);
-    time_ += elapsed;
-    const bool skip = UIControl::wasJustReleased({Globals::KEY_JUMP, Globals::KEY_SHOOT, Globals::KEY_PAUSE}) ||
-                      engine::G::mouse().justReleased();
-    if ((skip || time_ >= SHOW_TIME) && beginLeaving())
-        engine::G::camera().fade(Globals::OUR_BLACK, 0.33, false, [] { switchToMenu(); });
-}

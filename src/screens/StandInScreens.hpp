@@ -1,7 +1,5 @@
 // Screens the map leads to whose full versions come later: the medals list
-// and the options (a caption and a Back button that returns to the map),
-// and the story intro (a caption; jump, shoot, pause or a click returns to
-// the title, and so does its end).
+// and the options (a caption and a Back button that returns to the map).
 #pragma once
 
 #include <memory>
@@ -27,14 +25,4 @@ public:
 class ConfigState : public BackScreen {
 public:
     ConfigState() : BackScreen("Options") {}
-};
-
-class SecretIntroState : public ScreenState {
-public:
-    static constexpr double SHOW_TIME = 8;
-    void create() override;
-    void update(double elapsed) override;
-
-private:
-    double time_ = 0;
 };

@@ -4,6 +4,7 @@
 
 #include "engine/emitter.hpp"
 #include "menu_fixture.hpp"
+#include "screens/SecretIntroState.hpp"
 #include "screens/StandInScreens.hpp"
 
 using namespace menu_fixture;
