@@ -55,6 +55,7 @@ TEST(StoryRuns, ClearingTheLastLevelRollsTheCreditsThenTheMenu) {
     EXPECT_EQ(exit->text("to"), "CreditState");
     const long credits = stepOf(run, "CreditState");
     ASSERT_GT(credits, 0) << run.trace();
-    // The release of jump at step 3806 (the roll stopped before it); 0.25 s of fade.
-    EXPECT_EQ(stepOf(run, "MenuState", credits), 3806 + 16) << run.trace();
+    // Jump is released in step 3806 (the roll stopped before it); 0.25 s of
+    // fade: the menu on the 16th step counting the release's.
+    EXPECT_EQ(stepOf(run, "MenuState", credits), 3806 + 15) << run.trace();
 }

@@ -142,7 +142,7 @@ TEST_F(Halfway, LeavesOnceAndLetsGoOfEveryPiece) {
     scene()->exitState();
     scene()->exitState();
     EXPECT_TRUE(scene()->exiting);
-    // The map on the 16th frame counting this one.
-    EXPECT_EQ(stepsToMenu(40) + 1, 16);
+    // Called between steps: 0.25 s of fade, and the map in the 16th step.
+    EXPECT_EQ(stepsToMenu(40), 16);
     for (auto& w : pieces) EXPECT_TRUE(w.expired());
 }

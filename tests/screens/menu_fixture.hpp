@@ -81,7 +81,11 @@ protected:
         writeSave(progress);
         Globals::CurrentDifficulty = difficulty;
         Globals::JustCleared = map;
-        game_ = std::make_unique<testing_support::HeadlessGame>([] { return std::make_shared<MenuState>(); });
+        startWith([] { return std::make_shared<MenuState>(); });
+    }
+    // A game whose first state the factory makes, after its first step.
+    void startWith(engine::Game::StateFactory make) {
+        game_ = std::make_unique<testing_support::HeadlessGame>(std::move(make));
         step();
     }
 

@@ -31,7 +31,7 @@ TEST_F(Splash, RunsItsFullLengthWhateverIsPressed) {
     int n = 1;
     for (int i = 0; !inMenu() && n < 700; ++i) {
         key(keys[i % 7], i % 2 == 0);
-        if (i % 5 == 0) click(80, 60), n += 2;
+        if (i % 5 == 0) click(80, 60), n += 3;
         step();
         ++n;
     }
