@@ -9,7 +9,7 @@
 #include "screens/ConfigState.hpp"
 #include "screens/GameClearMessage.hpp"
 #include "screens/MedalsState.hpp"
-#include "screens/StandInScreens.hpp"
+#include "screens/SecretIntroState.hpp"
 #include "shell/Globals.hpp"
 #include "shell/UIControl.hpp"
 

@@ -4,16 +4,29 @@
 
 #include "engine/game.hpp"
 #include "level/PlayState.hpp"
+#include "screens/CreditState.hpp"
+#include "screens/HalfwayState.hpp"
 #include "screens/MenuState.hpp"
+#include "screens/SecretIntroState.hpp"
 #include "screens/SplashState.hpp"
 #include "shell/Globals.hpp"
 
 namespace {
 StartOptions g_options;
+
+// What the splash would have done on the way to a later start point.
+void setUpOnce() {
+    if (Globals::initialized) return;
+    engine::G::game().autoPause = false;
+    Globals::initKeys();
+    Globals::initSounds();
+    Globals::initialized = true;
 }
+}  // namespace
 
 std::vector<std::string> StartPoints::names() {
-    return {"splash", "menu", "map", "level:0", "level:1", "level:2", "level:3", "level:4", "level:5", "rush"};
+    return {"splash",  "menu",    "map",     "level:0", "level:1", "level:2", "level:3",
+            "level:4", "level:5", "rush",    "intro",   "halfway", "credits"};
 }
 
 void StartPoints::select(const StartOptions& options) {
@@ -49,12 +62,7 @@ std::function<std::shared_ptr<engine::State>()> StartPoints::firstState() {
         const int level = start == "rush" ? 6 : start.back() - '0';
         return [level] {
             // What the splash and the menus would have done on the way here.
-            if (!Globals::initialized) {
-                engine::G::game().autoPause = false;
-                Globals::initKeys();
-                Globals::initSounds();
-                Globals::initialized = true;
-            }
+            setUpOnce();
             Globals::playingAs = g_options.character;
             Globals::CurrentDifficulty = g_options.difficulty;
             Globals::StartLevel = level;
@@ -69,6 +77,22 @@ std::function<std::shared_ptr<engine::State>()> StartPoints::firstState() {
             return std::make_shared<MenuState>();
         };
     }
+    // The story screens alone, as the title and a level would reach them.
+    if (start == "intro")
+        return [] {
+            setUpOnce();
+            return std::make_shared<SecretIntroState>();
+        };
+    if (start == "halfway")
+        return [] {
+            setUpOnce();
+            return std::make_shared<HalfwayState>();
+        };
+    if (start == "credits")
+        return [] {
+            setUpOnce();
+            return std::make_shared<CreditState>();
+        };
     return [] { return std::make_shared<SplashState>(); };
 }
 

@@ -10,7 +10,8 @@
 #include "engine/state.hpp"
 
 struct StartOptions {
-    std::string start = "splash";  // "splash", "menu", "map", "level:L", "rush"
+    // "splash", "menu", "map", "level:L", "rush", "intro", "halfway", "credits"
+    std::string start = "splash";
     int character = 0;
     int difficulty = 0;
 };

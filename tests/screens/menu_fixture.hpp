@@ -88,6 +88,11 @@ protected:
         game_ = std::make_unique<testing_support::HeadlessGame>(StartPoints::initialState());
         step();
     }
+    // A game whose first state the factory makes, after its first step.
+    void startWith(engine::Game::StateFactory make) {
+        game_ = std::make_unique<testing_support::HeadlessGame>(std::move(make));
+        step();
+    }
 
     // The unlock message open over the map, or nullptr.
     GameClearMessage* message() {

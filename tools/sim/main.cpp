@@ -42,7 +42,7 @@
 namespace {
 
 const char* USAGE =
-    "usage: korvenal-sim [--start splash|menu|map|level:L|rush] [--character 0|1] [--difficulty 0|1]\n"
+    "usage: korvenal-sim [--start splash|menu|map|level:L|rush|intro|halfway|credits] [--character 0|1] [--difficulty 0|1]\n"
     "                    [--frames N] [--seed S] [--script FILE] [--shot STEP:FILE.png]... [--zoom Z]\n"
     "                    [--trace FILE|-] [--bench] [--flush-save STEP]... [--room R] [--boss-health H]\n"
     "                    [--god] [--save FILE] [--hit-boss DAMAGE:EVERY] [--draw-shots-only]\n"
