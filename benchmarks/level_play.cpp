@@ -7,7 +7,8 @@
 //   grenades) and the melee agent's (combos and the after-image trail,
 //   whose canvas covers the room).
 // The view is drawn at 1x on the headless back end, one core. A step has
-// 16.7 ms in all.
+// 16.7 ms in all. The counter "allocs" is the heap allocations per measured
+// step or draw.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -15,6 +16,7 @@
 #include <string>
 
 #include <cstdlib>
+#include <new>
 
 #include "engine/game.hpp"
 #include "engine/platform/headless/headless_platform.hpp"
@@ -24,6 +26,23 @@
 #include "shell/Main.hpp"
 #include "shell/StartPoints.hpp"
 #include "sim_script.hpp"
+
+// Every allocation of the process is counted (the benchmark reads the
+// difference around what it measures).
+namespace {
+std::size_t g_allocations = 0;
+}
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void* operator new(std::size_t size) {
+    ++g_allocations;
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#pragma GCC diagnostic pop
 
 namespace {
 
@@ -85,18 +104,24 @@ void runScene(benchmark::State& state, engine::Platform& platform, const Scene& 
             ++step;
         };
         while (step < scene.warmup + 1) advance();
+        std::size_t allocations = 0;
         for (auto _ : state) {
+            const std::size_t a0 = g_allocations;
             auto t0 = Clock::now();
             advance();
             auto t1 = Clock::now();
             if (measure == Measure::STEP) {
                 state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
+                allocations += g_allocations - a0;
                 continue;
             }
+            const std::size_t a1 = g_allocations;
             game.render();
             if (!platform.headless()) platform.present();
             state.SetIterationTime(std::chrono::duration<double>(Clock::now() - t1).count());
+            allocations += g_allocations - a1;
         }
+        state.counters["allocs"] = benchmark::Counter(double(allocations), benchmark::Counter::kAvgIterations);
     });
     StartPoints::select(StartOptions{});
 }

@@ -20,6 +20,7 @@ Sprite& Sprite::loadGraphic(const std::string& id, bool animated, int frameWidth
 
 Sprite& Sprite::loadImage(std::shared_ptr<Image> image, bool animated, int frameWidth, int frameHeight) {
     image_ = std::move(image);
+    solid_ = false;
     const int iw = image_ ? image_->width() : 0, ih = image_ ? image_->height() : 0;
     int w, h;
     if (!animated) {
@@ -52,11 +53,16 @@ void Sprite::setFrames(int fw, int fh) {
 
 Sprite& Sprite::makeGraphic(int w, int h, Color c, bool unique) {
     auto img = unique ? std::make_shared<Image>(w, h, c) : Graphics::solid(w, h, c);
-    return loadImage(img, false);
+    loadImage(img, false);
+    solid_ = true;
+    solidColor_ = c;
+    solidVersion_ = image_->version();
+    return *this;
 }
 
 void Sprite::setPixels(std::shared_ptr<Image> image) {
     image_ = std::move(image);
+    solid_ = false;
     setFrames(frameW_, frameH_);
 }
 
@@ -134,6 +140,13 @@ void Sprite::draw(Renderer& renderer, const Camera& camera) {
     const double left = p.x + origin.x - origin.x * std::fabs(scale.x) - reach;
     const double top = p.y + origin.y - origin.y * std::fabs(scale.y) - reach;
     if (left > camera.width || top > camera.height || left + sw + 2 * reach < 0 || top + sh + 2 * reach < 0) return;
+    if (solid_ && angle == 0 && alpha_ >= 1 && color == colors::WHITE && blend == BlendMode::NORMAL &&
+        alphaOf(solidColor_) == 255 && image_->version() == solidVersion_) {
+        // The same pixels as the image would give: its box, scaled about the origin.
+        renderer.fillRect({p.x + origin.x - origin.x * scale.x, p.y + origin.y - origin.y * scale.y, sw, sh},
+                          solidColor_);
+        return;
+    }
     p.scaleX = scale.x;
     p.scaleY = scale.y;
     p.angle = angle;

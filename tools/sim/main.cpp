@@ -1,5 +1,7 @@
 // korvenal-sim: runs the real game headless, step by step, with scripted
-// input, screenshots, a JSON-lines trace and timings.
+// input, screenshots, a JSON-lines trace and timings. It draws only after the
+// steps that write a screenshot (or every N steps with --draw-every N): the
+// game's state never depends on drawing, so the trace is the same either way.
 #define SDL_MAIN_HANDLED
 #include <algorithm>
 #include <chrono>
@@ -33,7 +35,8 @@ namespace {
 const char* USAGE =
     "usage: korvenal-sim [--start splash|menu|map|level:L|rush] [--character 0|1] [--difficulty 0|1]\n"
     "                    [--frames N] [--seed S] [--script FILE] [--shot STEP:FILE.png]... [--zoom Z]\n"
-    "                    [--trace FILE|-] [--bench] [--flush-save STEP]... [--room R] [--boss-health H]\n";
+    "                    [--trace FILE|-] [--bench] [--draw-every N] [--flush-save STEP]... [--room R]\n"
+    "                    [--boss-health H]\n";
 
 struct Shot {
     long step;  // -1: the last step
@@ -49,6 +52,7 @@ struct Options {
     int zoom = 1;
     std::string trace;
     bool bench = false;
+    long drawEvery = 0;  // 0: only for screenshots
     std::set<long> flushes;
     std::optional<double> bossHealth;
     std::optional<int> room;
@@ -96,6 +100,7 @@ Options parseArgs(int argc, char** argv) {
         } else if (a == "--zoom") o.zoom = static_cast<int>(parseNumber(need(i), "zoom", 1, 16));
         else if (a == "--trace") o.trace = need(i);
         else if (a == "--bench") o.bench = true;
+        else if (a == "--draw-every") o.drawEvery = parseNumber(need(i), "draw interval", 1, 100000000);
         else if (a == "--flush-save") o.flushes.insert(parseNumber(need(i), "flush step", 0, 100000000));
         else if (a == "--room") o.room = static_cast<int>(parseNumber(need(i), "room", 0, 41));
         else if (a == "--boss-health") o.bossHealth = double(parseNumber(need(i), "boss health", 2, 100000));
@@ -107,13 +112,22 @@ Options parseArgs(int argc, char** argv) {
     return o;
 }
 
+// Times of the steady state: every step but the first and those that switch
+// the state or the room (they build a whole room), and the draws after them.
 struct Timing {
-    double total = 0, worst = 0;
-    long count = 0;
-    void add(double s) {
-        total += s;
-        worst = std::max(worst, s);
-        ++count;
+    std::vector<double> samples;
+    // "median M ms, 99th percentile P ms, worst W ms" (or "none").
+    std::string summary() {
+        if (samples.empty()) return "none";
+        std::sort(samples.begin(), samples.end());
+        auto at = [&](double q) {
+            const size_t i = static_cast<size_t>(q * double(samples.size() - 1) + 0.5);
+            return samples[std::min(i, samples.size() - 1)] * 1000.0;
+        };
+        char buf[160];
+        std::snprintf(buf, sizeof buf, "median %.3f ms, 99th percentile %.3f ms, worst %.3f ms", at(0.5), at(0.99),
+                      samples.back() * 1000.0);
+        return buf;
     }
 };
 
@@ -154,6 +168,8 @@ int main(int argc, char** argv) {
 
     bool shotFailed = false;
     Timing stepTime, drawTime;
+    long steadySteps = 0, draws = 0;
+    double runSeconds = 0;
     engine::HeadlessPlatform platform(opt.zoom);
     int rc = runApplication(platform, [&](DocumentClass& root) {
         engine::Game& game = root.game();
@@ -165,6 +181,10 @@ int main(int argc, char** argv) {
         double stickX = 0, stickY = 0;
         std::vector<engine::InputEvent> events;
         using clock = std::chrono::steady_clock;
+        const auto runStart = clock::now();
+        stepTime.samples.reserve(static_cast<size_t>(opt.frames));
+        const engine::State* lastState = nullptr;
+        int lastRoom = PlayState::_current_room;
         for (long step = 0; step < opt.frames; ++step) {
             std::set<int> now = script.keysHeldAt(step);
             for (int k : held)
@@ -203,13 +223,29 @@ int main(int argc, char** argv) {
             // As a screen that saves would: the slot is written and the records posted.
             if (opt.flushes.count(step)) Globals::flushSave();
             auto t1 = clock::now();
+            const bool steady = step > 0 && game.state() == lastState && PlayState::_current_room == lastRoom;
+            lastState = game.state();
+            lastRoom = PlayState::_current_room;
+            if (steady) {
+                stepTime.samples.push_back(std::chrono::duration<double>(t1 - t0).count());
+                ++steadySteps;
+            }
+            bool shot = false;
+            for (auto& s : opt.shots)
+                if (s.step == step || (s.step == -1 && step == opt.frames - 1)) shot = true;
+            if (!shot && !(opt.drawEvery > 0 && step % opt.drawEvery == 0)) continue;
             game.render();
-            auto t2 = clock::now();
-            stepTime.add(std::chrono::duration<double>(t1 - t0).count());
-            drawTime.add(std::chrono::duration<double>(t2 - t1).count());
+            ++draws;
+            if (steady) drawTime.samples.push_back(std::chrono::duration<double>(clock::now() - t1).count());
+            if (!shot) continue;
+            // The view as the window shows it: at 1x, or the window's view at the zoom.
+            auto& renderer = platform.renderer();
+            std::shared_ptr<engine::Image> img = renderer.readView();
+            if (img->width() != game.width() * opt.zoom)
+                img = renderer.readWindow()->sub(static_cast<int>(game.viewOffsetX()), static_cast<int>(game.viewOffsetY()),
+                                                 game.width() * opt.zoom, game.height() * opt.zoom);
             for (auto& s : opt.shots) {
                 if (s.step == step || (s.step == -1 && step == opt.frames - 1)) {
-                    auto img = platform.renderer().readView();
                     if (!engine::writePngFile(*img, s.file)) {
                         std::fprintf(stderr, "korvenal-sim: cannot write the screenshot \"%s\"\n", s.file.c_str());
                         shotFailed = true;
@@ -217,6 +253,7 @@ int main(int argc, char** argv) {
                 }
             }
         }
+        runSeconds = std::chrono::duration<double>(clock::now() - runStart).count();
     });
     engine::EventLog::setSink(nullptr);
     if (rc != 0) return 1;
@@ -226,10 +263,10 @@ int main(int argc, char** argv) {
             shotFailed = true;
         }
     if (opt.bench) {
-        auto ms = [](double s) { return s * 1000.0; };
-        std::printf("steps %ld: step mean %.3f ms worst %.3f ms; draw mean %.3f ms worst %.3f ms\n", stepTime.count,
-                    ms(stepTime.count ? stepTime.total / stepTime.count : 0), ms(stepTime.worst),
-                    ms(drawTime.count ? drawTime.total / drawTime.count : 0), ms(drawTime.worst));
+        std::printf("run: %ld steps and %ld draws in %.3f s (%.0f steps per second)\n", opt.frames, draws, runSeconds,
+                    runSeconds > 0 ? double(opt.frames) / runSeconds : 0.0);
+        std::printf("steady steps (%ld): %s\n", steadySteps, stepTime.summary().c_str());
+        std::printf("steady draws (%zu): %s\n", drawTime.samples.size(), drawTime.summary().c_str());
     }
     return shotFailed ? 1 : 0;
 }
