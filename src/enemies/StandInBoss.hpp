@@ -6,7 +6,7 @@
 
 #include <memory>
 
-#include "enemies/Enemy.hpp"
+#include "level/Enemy.hpp"
 
 class StandInBoss : public Enemy {
 public:

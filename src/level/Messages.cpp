@@ -2,7 +2,8 @@
 
 #include "engine/game.hpp"
 #include "engine/tween.hpp"
-#include "screens/BossRushMessage.hpp"
+#include "level/LevelScreens.hpp"
+#include "level/RushBanner.hpp"
 #include "shell/Globals.hpp"
 
 Messages::Messages() {
@@ -39,15 +40,19 @@ void Messages::dropList() {
 
 void Messages::showMessages(int id) {
     dropList();
-    msgs.push_back(std::make_shared<BossRushMessage>("+", 3));
+    auto banner = [this](const std::string& text, int icon) {
+        if (auto b = LevelScreens::rushBanner(text, icon)) msgs.push_back(b);
+    };
+    banner("+", 3);
     if (Globals::playingAs == Globals::PLAYER_AGENT) {
-        msgs.push_back(std::make_shared<BossRushMessage>("+", 0));
-        msgs.push_back(std::make_shared<BossRushMessage>("+", 1));
-        msgs.push_back(std::make_shared<BossRushMessage>("+", 2));
-        msgs.push_back(std::make_shared<BossRushMessage>("+ " + Globals::getMedalName(id)));
+        banner("+", 0);
+        banner("+", 1);
+        banner("+", 2);
+        banner("+ " + Globals::getMedalName(id), -1);
     } else {
-        msgs.push_back(std::make_shared<BossRushMessage>("+", 3));
+        banner("+", 3);
     }
+    if (msgs.empty()) return;
     for (auto& m : msgs) add(m);
     msgNo = 0;
     msgs[0]->spawn();

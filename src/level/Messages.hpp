@@ -12,7 +12,7 @@
 #include "engine/sprite.hpp"
 #include "engine/tween.hpp"
 
-class BossRushMessage;
+class RushBanner;
 
 class Messages : public engine::Group {
 public:
@@ -28,7 +28,7 @@ public:
     bool showing = false;
     // Index of the banner shown last.
     int msgNo = -1;
-    std::vector<std::shared_ptr<BossRushMessage>> msgs;
+    std::vector<std::shared_ptr<RushBanner>> msgs;
     // Seconds the last banner has been held.
     double tmr = 0;
     // The black sheet, the group's first member so the banners draw over it.

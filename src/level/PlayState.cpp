@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <string>
 
-#include "enemies/Enemy.hpp"
-#include "enemies/EnemyBullet.hpp"
+#include "level/Enemy.hpp"
+#include "level/EnemyBullet.hpp"
 #include "engine/assets.hpp"
 #include "engine/camera.hpp"
 #include "engine/collision.hpp"
@@ -18,6 +18,7 @@
 #include "level/Door.hpp"
 #include "level/Dust.hpp"
 #include "level/HealthUp.hpp"
+#include "level/LevelScreens.hpp"
 #include "level/Messages.hpp"
 #include "level/Player.hpp"
 #include "level/PowerMeter.hpp"
@@ -27,7 +28,6 @@
 #include "level/Splash.hpp"
 #include "level/Trail.hpp"
 #include "level/Treasure.hpp"
-#include "screens/PauseSubState.hpp"
 #include "shell/Globals.hpp"
 #include "shell/UIControl.hpp"
 
@@ -438,10 +438,12 @@ void PlayState::update(double elapsed) {
     Globals::checkSoundKeys(elapsed);
 
     if (!Globals::PFreeze && !Globals::Freeze && pauseReleased()) {
-        Globals::Freeze = true;
-        Globals::PFreeze = true;
-        openSubState(std::make_shared<PauseSubState>([this] { returnMenu(); }, [this] { returnContinue(); }));
-        return;
+        if (auto pause = LevelScreens::pause([this] { returnMenu(); }, [this] { returnContinue(); })) {
+            Globals::Freeze = true;
+            Globals::PFreeze = true;
+            openSubState(pause);
+            return;
+        }
     }
 
     _playTimer += elapsed;

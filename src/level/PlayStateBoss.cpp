@@ -9,15 +9,11 @@
 #include "engine/log.hpp"
 #include "engine/mouse.hpp"
 #include "engine/sound.hpp"
+#include "level/LevelScreens.hpp"
 #include "level/Messages.hpp"
 #include "level/PlayState.hpp"
 #include "level/Player.hpp"
 #include "level/Room.hpp"
-#include "screens/BossRushEnd.hpp"
-#include "screens/CreditState.hpp"
-#include "screens/HalfwayState.hpp"
-#include "screens/MenuState.hpp"
-#include "screens/VictoryScreen.hpp"
 #include "shell/Globals.hpp"
 #include "shell/VemoAPI.hpp"
 
@@ -143,12 +139,14 @@ void PlayState::resolveLevel() {
                                            {"treasure", engine::toInt(t)},
                                            {"percent", best}});
 
-    openSubState(std::make_shared<VictoryScreen>(E, EK, T, TK, medals, [this] { continueFunct(); }));
+    if (auto result = LevelScreens::victory(E, EK, T, TK, medals, [this] { continueFunct(); })) openSubState(result);
+    else continueFunct();
 }
 
 void PlayState::bossRushStep() {
     if (_current_room == LAST_RUSH_ROOM) {
-        openSubState(std::make_shared<BossRushEnd>(_bossTimer, [this] { continueFromBoss(); }));
+        if (auto result = LevelScreens::rushResult(_bossTimer, [this] { continueFromBoss(); })) openSubState(result);
+        else continueFromBoss();
         return;
     }
     const int i = rushReward(_current_room);
@@ -203,10 +201,8 @@ void PlayState::ExitScreen(bool cutScene) {
                 dropRainbow();
                 if (RoomDef* def = currentDef()) _room->clearRoom(false, *def);
             }
-            std::shared_ptr<engine::State> next;
-            if (cutScene && _current_level == 2) next = std::make_shared<HalfwayState>();
-            else if (cutScene && _current_level == 5) next = std::make_shared<CreditState>();
-            else next = std::make_shared<MenuState>();
+            std::shared_ptr<engine::State> next = LevelScreens::afterLevel(_current_level, cutScene);
+            if (!next) return;
             engine::EventLog::emit("exit", {{"level", _current_level}, {"to", next->className()}});
             engine::G::switchState(next);
         });

@@ -3,8 +3,6 @@
 #include <set>
 #include <utility>
 
-#include "enemies/Enemy.hpp"
-#include "enemies/StandInBoss.hpp"
 #include "engine/assets.hpp"
 #include "engine/camera.hpp"
 #include "engine/collision.hpp"
@@ -16,10 +14,12 @@
 #include "engine/sprite.hpp"
 #include "engine/tileblock.hpp"
 #include "engine/trail_area.hpp"
-#include "enemies/EnemyBullet.hpp"
 #include "level/Bullet.hpp"
 #include "level/BatEmitter.hpp"
 #include "level/Breakables.hpp"
+#include "level/Enemy.hpp"
+#include "level/EnemyBullet.hpp"
+#include "level/EnemyCatalogue.hpp"
 #include "level/Door.hpp"
 #include "level/FogEmitter.hpp"
 #include "level/PlayState.hpp"
@@ -46,56 +46,13 @@ std::shared_ptr<engine::Tilemap> loadTilemap(const std::string& text, const std:
     return map;
 }
 
-// How each counted enemy looks until its own class exists: its sheet, frame
-// size, hit box and where the box sits in its cell.
-struct Placeholder {
-    int code;
-    const char* image;
-    int frameW, frameH;
-    double boxW, boxH, offX, offY, shiftX, shiftY;
-};
-constexpr Placeholder PLACEHOLDERS[] = {
-    {1, "assets/images/enemy_foot.png", 12, 12, 5, 11, 4, 1, 0, -3},
-    {2, "assets/images/enemy_bomber.png", 12, 12, 5, 11, 4, 1, 0, -3},
-    {3, "assets/images/enemy_robot.png", 16, 16, 6, 15, 2, 1, -2, -3},
-    {4, "assets/images/turret.png", 8, 8, 6, 3, 1, 5, 1, 5},
-    {5, "assets/images/enemy_assasin.png", 12, 12, 7, 11, 2, 1, -2, -3},
-    {6, "assets/images/enemy_assasin_2.png", 12, 12, 7, 11, 2, 1, -2, -3},
-    {7, "assets/images/enemy_drone.png", 16, 16, 14, 11, 2, 1, -2, -3},
-    {8, "assets/images/enemy_drone_bomber.png", 16, 16, 14, 16, 1, 0, -3, -4},
-    {9, "assets/images/enemy_flamer.png", 12, 12, 8, 11, 2, 1, -2, -3},
-    {18, "assets/images/fish.png", 8, 8, 6, 5, 2, 1, 0, 0},
-    {19, "assets/images/spread_turret.png", 8, 8, 8, 8, 0, 0, 0, 0},
-};
-
 }  // namespace
 
-// The enemy classes come with the enemies themselves. Until then every code
-// that counts toward the kill percentage (1-9, 18, 19) places a plain, still
-// Enemy drawn from its class's sheet that one hit or stomp kills; the
-// hazards (10-17) place nothing.
-std::shared_ptr<Enemy> Room::makeEnemy(int code, double X, double Y) {
-    for (const Placeholder& p : PLACEHOLDERS) {
-        if (p.code != code) continue;
-        auto e = std::make_shared<Enemy>(X, Y, p.image, code, p.frameW, p.frameH);
-        e->health = 1;
-        e->width = p.boxW;
-        e->height = p.boxH;
-        e->offset = {p.offX, p.offY};
-        e->x += p.shiftX;
-        e->y += p.shiftY;
-        e->setFacing(engine::side::LEFT);
-        return e;
-    }
-    return nullptr;
-}
+std::shared_ptr<Enemy> Room::makeEnemy(int code, double X, double Y) { return EnemyCatalogue::makeEnemy(code, X, Y); }
 
-// The bosses come with the enemies themselves. Until then each boss number
-// places a still stand-in with the boss's health that shots wear down, so
-// the boss meter and the end of a level can be played.
 std::shared_ptr<Enemy> Room::makeBoss(double boss) {
-    if (boss < 1 || boss > 7) return nullptr;
-    return StandInBoss::make(engine::toInt(boss));
+    if (!(boss >= 1)) return nullptr;
+    return EnemyCatalogue::makeBoss(engine::toInt(boss));
 }
 
 std::string Room::pickupKind(int value) {

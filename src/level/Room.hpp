@@ -44,7 +44,8 @@ public:
     static void clearLayer(engine::Group& layer);
 
     // One enemy of the Enemy layer by its code, at the top-left corner of its
-    // cell; nullptr for a code that places nothing.
+    // cell, as the enemy catalogue makes it; nullptr for a code that places
+    // nothing.
     static std::shared_ptr<Enemy> makeEnemy(int code, double X, double Y);
     // The boss of a room by its boss number; nullptr for none.
     static std::shared_ptr<Enemy> makeBoss(double boss);

@@ -7,7 +7,7 @@
 #include "engine/tween.hpp"
 #include "shell/GameFont.hpp"
 
-BossRushMessage::BossRushMessage(const std::string& Text, int IconNo) : engine::SpriteGroup(0, 0) {
+BossRushMessage::BossRushMessage(const std::string& Text, int IconNo) : RushBanner(0, 0) {
     scrollFactor = {0, 0};
 
     txt = std::make_shared<GameFont>(Text);

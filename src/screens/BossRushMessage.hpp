@@ -7,11 +7,11 @@
 #include <memory>
 #include <string>
 
-#include "engine/group.hpp"
+#include "level/RushBanner.hpp"
 
 class GameFont;
 
-class BossRushMessage : public engine::SpriteGroup {
+class BossRushMessage : public RushBanner {
 public:
     // Icon kinds: 0 range, 1 spread, 2 explode (the gun upgrade pictures),
     // 3 the heart pickup; -1 no icon.
@@ -26,18 +26,16 @@ public:
 
     std::shared_ptr<GameFont> txt;
     std::shared_ptr<engine::Sprite> icon;
-    // True when the last move up has finished (and before the first spawn).
-    bool done = true;
     int iconNo = -1;
 
     // Shows the banner as the newest line in the bottom-right corner: it
     // fades in and then moves up one line.
-    void spawn();
+    void spawn() override;
     void fadeIn();
     // Moves up one line after a short wait; done again when there.
-    void moveUp();
+    void moveUp() override;
     // Fades away and dies at the end.
-    void fadeOut();
+    void fadeOut() override;
 
     // The extent of the members, relative to the group's position.
     double extentWidth() const;

@@ -1,6 +1,5 @@
 #include "shell/ApplicationMain.hpp"
 
-#include <SDL.h>
 #include <unistd.h>
 
 #include <exception>
@@ -10,7 +9,6 @@
 #include "shell/EmbeddedAssets.hpp"
 #include "shell/Globals.hpp"
 #include "shell/Main.hpp"
-#include "shell/StartPoints.hpp"
 #include "shell/UIControl.hpp"
 #include "shell/VemoAPI.hpp"
 
@@ -26,7 +24,7 @@ void initStatics() {
     UIControl::staticInit();
 }
 
-void ApplicationMain::main(engine::Platform& platform) {
+void ApplicationMain::main(engine::Platform& platform, const engine::Game::StateFactory& firstState) {
     platform.setPackage({COMPANY, FILE, IDENTIFIER, VERSION});
     engine::WindowSpec request;
     request.width = WIDTH;
@@ -37,18 +35,16 @@ void ApplicationMain::main(engine::Platform& platform) {
                  engine::window_flags::ALLOW_SHADERS;
     request.title = TITLE;
     platform.createWindow(request);
-    onWindowReady(platform);
+    onWindowReady(platform, firstState);
 }
 
-void ApplicationMain::onWindowReady(engine::Platform& platform) {
+void ApplicationMain::onWindowReady(engine::Platform& platform, const engine::Game::StateFactory& firstState) {
     // The working directory becomes the executable's folder; failing that is harmless.
-    if (char* base = SDL_GetBasePath()) {
-        if (chdir(base) != 0) {
-        }
-        SDL_free(base);
+    const std::string base = platform.basePath();
+    if (!base.empty() && chdir(base.c_str()) != 0) {
     }
     registerEmbeddedAssets();
-    g_root = std::make_unique<DocumentClass>(platform);
+    g_root = std::make_unique<DocumentClass>(platform, firstState);
 }
 
 DocumentClass* ApplicationMain::current() { return g_root.get(); }
@@ -59,11 +55,12 @@ void ApplicationMain::shutdown() {
     VemoAPI::shutdown();
 }
 
-int runApplication(engine::Platform& platform, const std::function<void(DocumentClass&)>& drive) {
+int runApplication(engine::Platform& platform, const engine::Game::StateFactory& firstState,
+                   const std::function<void(DocumentClass&)>& drive) {
     std::string error;
     try {
         initStatics();
-        ApplicationMain::main(platform);
+        ApplicationMain::main(platform, firstState);
         if (drive) drive(*ApplicationMain::current());
         ApplicationMain::shutdown();
         return 0;

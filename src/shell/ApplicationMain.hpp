@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/game.hpp"
 #include "engine/platform/platform.hpp"
 
 class DocumentClass;
@@ -21,23 +22,26 @@ public:
     static constexpr double FRAME_RATE = 61.0;
     static constexpr unsigned BACKGROUND = 0x001122;
 
-    // Sets the package, opens the window and runs the window-ready handler.
-    static void main(engine::Platform& platform);
+    // Sets the package, opens the window and runs the window-ready handler,
+    // which starts the game at the first state the factory makes.
+    static void main(engine::Platform& platform, const engine::Game::StateFactory& firstState);
     // The root sprite created by the window-ready handler.
     static DocumentClass* current();
     // Ends the root sprite and its game (the process is about to end).
     static void shutdown();
 
 private:
-    static void onWindowReady(engine::Platform& platform);
+    static void onWindowReady(engine::Platform& platform, const engine::Game::StateFactory& firstState);
 };
 
 // Everything the process does, inside the one catch-all: the ordered static
-// initialisation, start-up, then drive(root) (the real-time loop, or the
-// simulator's steps). An error nothing caught is reported with the caption
-// "Error" (a message box where there is a display, and stderr always) and
-// gives -1; otherwise 0.
-int runApplication(engine::Platform& platform, const std::function<void(DocumentClass&)>& drive);
+// initialisation, start-up at the first state the factory makes (the
+// program's start-up layer chooses it), then drive(root) (the real-time
+// loop, or the simulator's steps). An error nothing caught is reported with
+// the caption "Error" (a message box where there is a display, and stderr
+// always) and gives -1; otherwise 0.
+int runApplication(engine::Platform& platform, const engine::Game::StateFactory& firstState,
+                   const std::function<void(DocumentClass&)>& drive);
 
 // Every class's static defaults, in the game's fixed order.
 void initStatics();

@@ -5,9 +5,8 @@
 #include "shell/Globals.hpp"
 #include "shell/MyScaleMode.hpp"
 #include "shell/ScreenBorder.hpp"
-#include "shell/StartPoints.hpp"
 
-Main::Main(engine::Platform& platform) {
+Main::Main(engine::Platform& platform, const engine::Game::StateFactory& firstState) {
     // The save slot lives in the platform's storage folder for our package.
     engine::Save::setStorageFolder(platform.storagePath());
     Globals::loadGame();
@@ -25,7 +24,7 @@ Main::Main(engine::Platform& platform) {
     cfg.drawRate = framerate_;
     cfg.skipSplash = skipSplash_;
     cfg.startFullscreen = startFullscreen_ && !platform.headless();
-    game_ = std::make_unique<engine::Game>(platform, cfg, StartPoints::initialState());
+    game_ = std::make_unique<engine::Game>(platform, cfg, firstState);
     game_->stagePieces.push_back(screenBorder_);
 
     game_->setScaleMode(std::make_shared<MyScaleMode>(screenBorder_));

@@ -10,7 +10,8 @@ class ScreenBorder;
 
 class Main {
 public:
-    explicit Main(engine::Platform& platform);
+    // The game starts at the state firstState makes.
+    Main(engine::Platform& platform, const engine::Game::StateFactory& firstState);
     virtual ~Main();
 
     engine::Game& game() { return *game_; }

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "enemies/Enemy.hpp"
+#include "level/Enemy.hpp"
 #include "enemies/StandInBoss.hpp"
 #include "engine/log.hpp"
 #include "level/Messages.hpp"

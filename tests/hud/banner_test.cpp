@@ -26,9 +26,14 @@ protected:
     }
 };
 
+// The queue holds the level's banner interface; the screens' class draws them.
+BossRushMessage& banner(const Messages& m, std::size_t i) {
+    return dynamic_cast<BossRushMessage&>(*m.msgs.at(i));
+}
+
 std::vector<int> icons(const Messages& m) {
     std::vector<int> out;
-    for (auto& b : m.msgs) out.push_back(b->iconNo);
+    for (std::size_t i = 0; i < m.msgs.size(); ++i) out.push_back(banner(m, i).iconNo);
     return out;
 }
 
@@ -39,8 +44,8 @@ TEST_F(RushTest, TheGunAgentsRewardsAreAHeartThreeGunsAndThePower) {
     Messages& m = *state->msgs;
     m.showMessages(Globals::MEDAL_GRENADE);
     EXPECT_EQ(icons(m), (std::vector<int>{3, 0, 1, 2, -1}));
-    EXPECT_EQ(m.msgs.back()->txt->text(), "+ Frag Grenade");
-    EXPECT_FALSE(m.msgs.back()->icon);
+    EXPECT_EQ(banner(m, m.msgs.size() - 1).txt->text(), "+ Frag Grenade");
+    EXPECT_FALSE(banner(m, m.msgs.size() - 1).icon);
     EXPECT_TRUE(m.showing);
     EXPECT_EQ(m.msgNo, 0);
 }
@@ -54,7 +59,7 @@ TEST_F(MeleeRushTest, TheMeleeAgentsRewardsAreTwoHearts) {
 TEST_F(RushTest, ABannerComesInAtTheBottomRightAndClimbsOneLine) {
     Messages& m = *state->msgs;
     m.showMessages(0);
-    BossRushMessage& first = *m.msgs[0];
+    BossRushMessage& first = banner(m, 0);
     const double w = 12 + 8;  // measured with the icon still at its first place
     const double h = first.extentHeight();
     EXPECT_DOUBLE_EQ(first.x, 160 - (w + 4));

@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "enemies/Enemy.hpp"
+#include "level/Enemy.hpp"
 #include "engine/group.hpp"
 #include "engine/sound.hpp"
 #include "level/Breakables.hpp"

@@ -1,8 +1,8 @@
 // What the level does when bodies, shots, pickups and doors touch.
 #include <gtest/gtest.h>
 
-#include "enemies/Enemy.hpp"
-#include "enemies/EnemyBullet.hpp"
+#include "level/Enemy.hpp"
+#include "level/EnemyBullet.hpp"
 #include "engine/collision.hpp"
 #include "engine/keyboard.hpp"
 #include "level/Breakables.hpp"

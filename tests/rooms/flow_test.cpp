@@ -1,7 +1,7 @@
 // The order of a frame, freezing, the pause overlay, and death with its restart.
 #include <gtest/gtest.h>
 
-#include "enemies/Enemy.hpp"
+#include "level/Enemy.hpp"
 #include "engine/keyboard.hpp"
 #include "level/Door.hpp"
 #include "level/Player.hpp"

@@ -1,7 +1,7 @@
 // Building a room from its definition and taking it down again.
 #include <gtest/gtest.h>
 
-#include "enemies/Enemy.hpp"
+#include "level/Enemy.hpp"
 #include "engine/camera.hpp"
 #include "engine/collision.hpp"
 #include "engine/tileblock.hpp"

@@ -12,6 +12,7 @@
 #include "engine/platform/headless/headless_platform.hpp"
 #include "screens/SplashState.hpp"
 #include "shell/ApplicationMain.hpp"
+#include "startup/Startup.hpp"
 #include "shell/Main.hpp"
 #include "test_support.hpp"
 
@@ -21,7 +22,7 @@ using testing_support::simPath;
 TEST(Startup, AsksForTheGamesWindowAndStartsAtTheSplash) {
     engine::HeadlessPlatform platform;
     std::string firstState;
-    int rc = runApplication(platform, [&](DocumentClass& root) {
+    int rc = Startup::run(platform, [&](DocumentClass& root) {
         root.game().step();
         firstState = root.game().state()->className();
         EXPECT_EQ(root.game().width(), 160);
@@ -45,7 +46,7 @@ TEST(Startup, AnUncaughtErrorEndsWithMinusOneAndTheErrorText) {
     EXPECT_EXIT(
         {
             engine::HeadlessPlatform platform;
-            std::exit(runApplication(platform, [](DocumentClass&) { throw std::runtime_error("boom at start"); }));
+            std::exit(Startup::run(platform, [](DocumentClass&) { throw std::runtime_error("boom at start"); }));
         },
         ::testing::ExitedWithCode(255), "Error: boom at start");
 }
@@ -56,7 +57,7 @@ TEST(Startup, AnErrorInsideAStepIsCaughtToo) {
     };
     engine::HeadlessPlatform platform;
     ::testing::internal::CaptureStderr();
-    int rc = runApplication(platform, [](DocumentClass& root) {
+    int rc = Startup::run(platform, [](DocumentClass& root) {
         root.game().step();
         root.game().switchState(std::make_shared<Exploding>());
         for (int i = 0; i < 3; ++i) root.game().step();

@@ -5,6 +5,7 @@
 #include "shell/DefaultAssetLibrary.hpp"
 #include "shell/Globals.hpp"
 #include "shell/UIControl.hpp"
+#include "startup/Startup.hpp"
 
 namespace level_fixture {
 
@@ -42,6 +43,7 @@ void LevelTest::SetUp() {
     Globals::staticInit();
     PlayState::staticInit();
     UIControl::staticInit();
+    Startup::install();
     engine::Assets::registerLibrary("default", std::make_shared<DefaultAssetLibrary>());
     Globals::initKeys();
     Globals::StartLevel = startLevel_;

@@ -5,6 +5,7 @@
 
 #include "engine/renderer.hpp"
 #include "shell/ApplicationMain.hpp"
+#include "startup/Startup.hpp"
 #include "shell/Main.hpp"
 #include "shell/MyScaleMode.hpp"
 #include "shell/ScreenBorder.hpp"
@@ -118,7 +119,7 @@ TEST(ScreenBorder, StartUpInstallsTheScaleModeAndTheBorder) {
     HeadlessPlatform platform;
     platform.setWindowSize(1024, 768);
     bool ran = false;
-    int rc = runApplication(platform, [&](DocumentClass& root) {
+    int rc = Startup::run(platform, [&](DocumentClass& root) {
         Game& game = root.game();
         ran = true;
         EXPECT_NE(dynamic_cast<MyScaleMode*>(game.scaleMode()), nullptr);

@@ -17,17 +17,17 @@
 #include <string>
 #include <vector>
 
-#include "enemies/Enemy.hpp"
+#include "level/Enemy.hpp"
 #include "engine/game.hpp"
 #include "engine/gamepad.hpp"
 #include "engine/log.hpp"
 #include "engine/platform/headless/headless_platform.hpp"
 #include "engine/renderer.hpp"
 #include "level/PlayState.hpp"
-#include "shell/ApplicationMain.hpp"
 #include "shell/Globals.hpp"
 #include "shell/Main.hpp"
-#include "shell/StartPoints.hpp"
+#include "startup/StartPoints.hpp"
+#include "startup/Startup.hpp"
 #include "sim_script.hpp"
 
 namespace {
@@ -171,7 +171,7 @@ int main(int argc, char** argv) {
     long steadySteps = 0, draws = 0;
     double runSeconds = 0;
     engine::HeadlessPlatform platform(opt.zoom);
-    int rc = runApplication(platform, [&](DocumentClass& root) {
+    int rc = Startup::run(platform, [&](DocumentClass& root) {
         engine::Game& game = root.game();
         if (opt.seed) game.random.setSeed(*opt.seed);
         std::set<int> held;

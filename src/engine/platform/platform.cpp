@@ -12,4 +12,12 @@ std::string Platform::storagePath() const {
     return s;
 }
 
+std::string Platform::basePath() const {
+    char* p = SDL_GetBasePath();
+    if (!p) return "";
+    std::string s = p;
+    SDL_free(p);
+    return s;
+}
+
 }  // namespace engine

@@ -84,6 +84,9 @@ public:
     // The folder for saves: <data home>/<company>/<file>/ with a trailing
     // slash, created when missing; "" when none can be had.
     virtual std::string storagePath() const;
+    // The folder holding the running executable, with a trailing slash; ""
+    // when the system cannot say.
+    virtual std::string basePath() const;
 
     // The error report of last resort; headless back ends have no box.
     virtual void showError(const std::string& caption, const std::string& text) = 0;

@@ -1,4 +1,4 @@
-#include "enemies/Enemy.hpp"
+#include "level/Enemy.hpp"
 
 #include "engine/core.hpp"
 #include "engine/game.hpp"

@@ -1,4 +1,4 @@
-#include "shell/StartPoints.hpp"
+#include "startup/StartPoints.hpp"
 
 #include <stdexcept>
 

@@ -1,0 +1,16 @@
+// A still enemy that stands in for the real class of its Enemy-layer code
+// until that class is built: drawn from the class's own sheet with its hit
+// box, facing left, and killed by one hit or stomp.
+#pragma once
+
+#include <memory>
+
+#include "level/Enemy.hpp"
+
+class StandInEnemy : public Enemy {
+public:
+    // nullptr for a code that has no stand-in (the hazards and 13).
+    static std::shared_ptr<StandInEnemy> make(int code, double X, double Y);
+
+    StandInEnemy(int code, double X, double Y, const std::string& image, int frameW, int frameH);
+};

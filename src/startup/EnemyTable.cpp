@@ -1,0 +1,89 @@
+#include "startup/EnemyTable.hpp"
+
+#include "enemies/StandInBoss.hpp"
+#include "enemies/StandInEnemy.hpp"
+
+namespace {
+
+using engine::Point;
+using Maker = EnemyTable::Maker;
+using BossMaker = EnemyTable::BossMaker;
+
+// A class built at its cell: T(X, Y).
+template <class T>
+Maker enemy() {
+    return [](double X, double Y) { return std::make_shared<T>(X, Y); };
+}
+// A boss built at its start point: T(X, Y).
+template <class T>
+BossMaker bossAt() {
+    return [](std::optional<Point> start) {
+        const Point at = start.value_or(Point{});
+        return std::make_shared<T>(at.x, at.y);
+    };
+}
+// A boss that places itself: T().
+template <class T>
+BossMaker bossPlacingItself() {
+    return [](std::optional<Point>) { return std::make_shared<T>(); };
+}
+
+// Until a class exists its code keeps a still stand-in.
+Maker standIn(int code) {
+    return [code](double X, double Y) { return StandInEnemy::make(code, X, Y); };
+}
+BossMaker standInBoss(int number) {
+    return [number](std::optional<Point>) { return StandInBoss::make(number); };
+}
+
+}  // namespace
+
+const std::vector<EnemyTable::Kind>& EnemyTable::kinds() {
+    static const std::vector<Kind> KINDS = {
+        {1, "Enemy1", standIn(1)},
+        {2, "EnemyBomber", standIn(2)},
+        {3, "EnemyRobot", standIn(3)},
+        {4, "EnemyTurret", standIn(4)},
+        {5, "EnemyAssasin", standIn(5)},
+        {6, "EnemyAssasin2", standIn(6)},
+        {7, "EnemyDrone", standIn(7)},
+        {8, "EnemyDroneBomber", standIn(8)},
+        {9, "EnemyFlamer", standIn(9)},
+        {10, "EnemySpikes", {}},
+        {11, "EnemyFireball", {}},
+        {12, "EnemyLava", {}},
+        // 13 places nothing.
+        {14, "EnemyLavaFalls", {}},
+        {15, "EnemySteam", {}},
+        {16, "EnemyLavaFlow", {}},
+        {17, "EnemyShuttleSpike", {}},
+        {18, "EnemyFish", standIn(18)},
+        {19, "EnemyBurstTurret", standIn(19)},
+    };
+    return KINDS;
+}
+
+const std::vector<EnemyTable::BossKind>& EnemyTable::bosses() {
+    static const std::vector<BossKind> BOSSES = {
+        {1, "EnemyBoss1", Point{91, 44}, standInBoss(1)},
+        {2, "EnemyBoss2", Point{80, 80}, standInBoss(2)},
+        {3, "EnemyBoss3", Point{8, 48}, standInBoss(3)},
+        {4, "EnemyBoss4", std::nullopt, standInBoss(4)},
+        {5, "EnemyBoss5", std::nullopt, standInBoss(5)},
+        {6, "EnemyBoss6", std::nullopt, standInBoss(6)},
+        {7, "EnemyBlackHand", Point{86, 36}, standInBoss(7)},
+    };
+    return BOSSES;
+}
+
+std::shared_ptr<Enemy> EnemyTable::makeEnemy(int code, double X, double Y) {
+    for (const Kind& k : kinds())
+        if (k.code == code) return k.make ? k.make(X, Y) : nullptr;
+    return nullptr;
+}
+
+std::shared_ptr<Enemy> EnemyTable::makeBoss(int number) {
+    for (const BossKind& b : bosses())
+        if (b.number == number) return b.make ? b.make(b.start) : nullptr;
+    return nullptr;
+}
