@@ -22,9 +22,9 @@
 #include "engine/platform/headless/headless_platform.hpp"
 #include "engine/platform/sdl/sdl_platform.hpp"
 #include "level/PlayState.hpp"
-#include "shell/ApplicationMain.hpp"
+#include "startup/Startup.hpp"
 #include "shell/Main.hpp"
-#include "shell/StartPoints.hpp"
+#include "startup/StartPoints.hpp"
 #include "sim_script.hpp"
 
 // Every allocation of the process is counted (the benchmark reads the
@@ -92,7 +92,7 @@ void runScene(benchmark::State& state, engine::Platform& platform, const Scene& 
     StartPoints::select(start);
     SimScript script;
     if (scene.script) script = SimScript::load(std::string(KORVENAL_SOURCE_DIR) + "/tests/fixtures/play/" + scene.script);
-    runApplication(platform, [&](DocumentClass& root) {
+    Startup::run(platform, [&](DocumentClass& root) {
         engine::Game& game = root.game();
         std::set<int> held;
         long step = 0;
