@@ -12,7 +12,8 @@ struct BossLook {
     double x, y;
     int boxW, boxH;
     double offX, offY;
-    // Health on easy and on hard.
+    // Health on easy and on hard before the difficulty scaling (which
+    // triples a boss's health on hard).
     double easy, hard;
     // The picture faces right and the boss faces left (towards the way in).
     bool mirrored;
@@ -21,13 +22,13 @@ struct BossLook {
 // Each stands on the floor of its arena, level with the agent's way in, so
 // the agent can shoot it from where it enters.
 constexpr BossLook LOOKS[] = {
-    {1, "assets/images/enemy_boss_2.png", 64, 64, 101, 70, 50, 34, 7, 30, 100, 300, true},
-    {2, "assets/images/enemy_boss_2_head.png", 27, 27, 150, 182, 18, 18, 4, 4, 350, 1500, false},
-    {3, "assets/images/boss_head.png", 59, 68, 24, 155, 45, 53, 8, 5, 250, 750, false},
-    {4, "assets/images/eye_boss.png", 28, 28, 130, 76, 28, 28, 0, 0, 240, 720, false},
-    {5, "assets/images/shark-trunk.png", 30, 32, 112, 30, 30, 16, 0, 8, 450, 1350, false},
-    {6, "assets/images/final-boss-torso.png", 68, 29, 150, 107, 68, 29, 0, 0, 700, 2100, false},
-    {7, "assets/images/enemy_black_hand.png", 12, 12, 130, 108, 6, 10, 3, 2, 250, 750, true},
+    {1, "assets/images/enemy_boss_2.png", 64, 64, 101, 70, 50, 34, 7, 30, 100, 100, true},
+    {2, "assets/images/enemy_boss_2_head.png", 27, 27, 150, 182, 18, 18, 4, 4, 350, 500, false},
+    {3, "assets/images/boss_head.png", 59, 68, 24, 155, 45, 53, 8, 5, 250, 250, false},
+    {4, "assets/images/eye_boss.png", 28, 28, 130, 76, 28, 28, 0, 0, 240, 240, false},
+    {5, "assets/images/shark-trunk.png", 30, 32, 112, 30, 30, 16, 0, 8, 450, 450, false},
+    {6, "assets/images/final-boss-torso.png", 68, 29, 150, 107, 68, 29, 0, 0, 700, 700, false},
+    {7, "assets/images/enemy_black_hand.png", 12, 12, 130, 108, 6, 10, 3, 2, 250, 250, true},
 };
 
 }  // namespace
@@ -43,8 +44,8 @@ std::shared_ptr<StandInBoss> StandInBoss::make(int number) {
         boss->setPosition(look.x, look.y);
         boss->flipX = look.mirrored;
         boss->health = Globals::CurrentDifficulty == 1 ? look.hard : look.easy;
-        if (bossHealthOverride) boss->health = *bossHealthOverride;
-        Globals::boss_health = Globals::boss_max_health = boss->health;
+        // Scales to the difficulty and publishes the health for the boss meter.
+        boss->SetDifficulty(true);
         return boss;
     }
     return nullptr;
@@ -54,6 +55,9 @@ StandInBoss::StandInBoss(int number, double X, double Y, const std::string& imag
     : Enemy(X, Y, image, 1, frameW, frameH), number(number) {
     isBoss = true;
     weakhead = false;
+    // Still: it sees nothing and never turns.
+    sight_range = -1;
+    changeface = false;
     noWallCollide = true;
     HeartChance = 0;
 }

@@ -43,5 +43,8 @@ std::shared_ptr<StandInEnemy> StandInEnemy::make(int code, double X, double Y) {
 StandInEnemy::StandInEnemy(int code, double X, double Y, const std::string& image, int frameW, int frameH)
     : Enemy(X, Y, image, code, frameW, frameH) {
     health = 1;
+    // Still: it sees nothing and never turns.
+    sight_range = -1;
+    changeface = false;
     setFacing(engine::side::LEFT);
 }

@@ -1,6 +1,7 @@
 // A still enemy that stands in for the real class of its Enemy-layer code
 // until that class is built: drawn from the class's own sheet with its hit
-// box, facing left, and killed by one hit or stomp.
+// box, facing left, blind, and killed by one hit or stomp. It runs the real
+// Enemy update (counters, bounds, water, touch events), standing still.
 #pragma once
 
 #include <memory>

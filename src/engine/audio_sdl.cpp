@@ -3,24 +3,55 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdio>
 #include <atomic>
 #include <map>
 #include <mutex>
 #include <vector>
 
 #include "engine/log.hpp"
+#include "engine/mix_bus.hpp"
 
 namespace engine {
 
 namespace {
-// Enough for every effect the game can start in a fraction of a second
-// (enemy volleys, the six copies of the charge chime, the elevator hum).
+// More channels than the sound system ever gives effects at once
+// (SoundSystem::EFFECT_VOICES), so the mixer never has to refuse one.
 constexpr int kChannels = 64;
+
+// Effects enter the mix at half level; the limiter after the mix brings the
+// sum back up (mix_bus.hpp).
+// Sends what is written to stderr to /dev/null while it lives.
+class QuietStderr {
+public:
+    QuietStderr() {
+        std::fflush(stderr);
+        saved_ = ::dup(STDERR_FILENO);
+        const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+        if (saved_ >= 0 && null >= 0) ::dup2(null, STDERR_FILENO);
+        if (null >= 0) ::close(null);
+    }
+    ~QuietStderr() {
+        std::fflush(stderr);
+        if (saved_ >= 0) {
+            ::dup2(saved_, STDERR_FILENO);
+            ::close(saved_);
+        }
+    }
+    QuietStderr(const QuietStderr&) = delete;
+    QuietStderr& operator=(const QuietStderr&) = delete;
+
+private:
+    int saved_ = -1;
+};
 
 int mixerVolume(double v) {
     if (!(v > 0)) return 0;
-    return v >= 1 ? MIX_MAX_VOLUME : int(v * MIX_MAX_VOLUME + 0.5);
+    return int(std::min(v, 1.0) * MixLimiter::MIX_INPUT_GAIN * MIX_MAX_VOLUME + 0.5);
 }
 }  // namespace
 
@@ -43,10 +74,16 @@ struct SdlAudioOutput::Impl {
     std::vector<std::unique_ptr<StreamVoice>> streams;
     std::vector<std::int16_t> scratch;
     VoiceId next = 1;
+    // Runs on the audio thread only, after every voice is mixed.
+    MixLimiter limiter;
 
     static void hook(void* udata, Uint8* stream, int len) {
         auto* self = static_cast<Impl*>(udata);
         self->mix(reinterpret_cast<std::int16_t*>(stream), std::size_t(len) / (sizeof(std::int16_t) * 2));
+    }
+    static void postMix(void* udata, Uint8* stream, int len) {
+        static_cast<Impl*>(udata)->limiter.process(reinterpret_cast<std::int16_t*>(stream),
+                                                   std::size_t(len) / (sizeof(std::int16_t) * 2));
     }
 
     void mix(std::int16_t* out, std::size_t frames) {
@@ -55,7 +92,7 @@ struct SdlAudioOutput::Impl {
         for (auto& v : streams) {
             if (v->done) continue;
             const std::size_t got = v->stream.read(scratch.data(), frames, v->looped);
-            const float vol = v->volume;
+            const float vol = v->volume * float(MixLimiter::MIX_INPUT_GAIN);
             for (std::size_t i = 0; i < got * 2; ++i) {
                 const int s = int(out[i]) + int(float(scratch[i]) * vol);
                 out[i] = std::int16_t(std::clamp(s, -32768, 32767));
@@ -70,25 +107,33 @@ struct SdlAudioOutput::Impl {
 SdlAudioOutput::SdlAudioOutput() : impl_(std::make_unique<Impl>()) {}
 
 std::unique_ptr<SdlAudioOutput> SdlAudioOutput::open() {
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        trace(std::string("No sound: ") + SDL_GetError());
-        return nullptr;
+    bool opened = false;
+    {
+        // The sound libraries below SDL write their own complaints straight to
+        // stderr while they look for a device (ALSA alone writes a screenful
+        // on a machine without a sound card); the player gets one line instead.
+        QuietStderr quiet;
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
+            // No format changes allowed: SDL converts for us, so the hook
+            // always gets the engine's own format.
+            opened = Mix_OpenAudioDevice(audio_format::RATE, AUDIO_S16SYS, audio_format::CHANNELS, 1024, nullptr, 0) == 0;
+            if (!opened) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        }
     }
-    // No format changes allowed: SDL converts for us, so the hook always
-    // gets the engine's own format.
-    if (Mix_OpenAudioDevice(audio_format::RATE, AUDIO_S16SYS, audio_format::CHANNELS, 1024, nullptr, 0) != 0) {
-        trace(std::string("No sound: ") + Mix_GetError());
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    if (!opened) {
+        trace(NO_DEVICE_MESSAGE);
         return nullptr;
     }
     std::unique_ptr<SdlAudioOutput> out(new SdlAudioOutput());
     Mix_AllocateChannels(kChannels);
     Mix_HookMusic(&Impl::hook, out->impl_.get());
+    Mix_SetPostMix(&Impl::postMix, out->impl_.get());
     return out;
 }
 
 SdlAudioOutput::~SdlAudioOutput() {
     Mix_HookMusic(nullptr, nullptr);
+    Mix_SetPostMix(nullptr, nullptr);
     Mix_HaltChannel(-1);
     for (auto& [key, c] : impl_->chunks) Mix_FreeChunk(c.second);
     impl_->chunks.clear();

@@ -11,8 +11,11 @@ namespace engine {
 
 class SdlAudioOutput : public AudioOutput {
 public:
-    // Opens the default device; nullptr (with a trace) when there is none.
+    // Opens the default device; nullptr when there is none, after one line
+    // on stderr, NO_DEVICE_MESSAGE (the sound libraries' own noise while
+    // they search is kept off stderr).
     static std::unique_ptr<SdlAudioOutput> open();
+    static constexpr const char* NO_DEVICE_MESSAGE = "no audio device: playing silent";
     ~SdlAudioOutput() override;
 
     VoiceId playEffect(const std::string& id, std::shared_ptr<const PcmBuffer> pcm, double volume,

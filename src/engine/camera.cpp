@@ -85,6 +85,7 @@ void Camera::fade(Color color, double duration, bool fadeIn, Callback onComplete
 }
 
 void Camera::shake(double intensity, double duration, Callback onComplete) {
+    if (shakeComplete_) replacedShakes_.push_back(std::move(shakeComplete_));
     shakeIntensity_ = intensity;
     shakeDuration_ = duration;
     shakeComplete_ = std::move(onComplete);
@@ -101,9 +102,17 @@ void Camera::stopFX() {
     shakeDuration_ = 0;
     shakeOffset_ = {0, 0};
     shakeComplete_ = nullptr;
+    replacedShakes_.clear();
 }
 
 void Camera::update(double elapsed) {
+    if (!replacedShakes_.empty()) {
+        // Taken out first: a callback may start another shake.
+        auto done = std::move(replacedShakes_);
+        replacedShakes_.clear();
+        for (auto& cb : done)
+            if (cb) cb();
+    }
     updateFollow();
     scroll = boundScroll(scroll);
     if (flashAlpha_ > 0) {

@@ -21,6 +21,7 @@
 
 #include <functional>
 #include <optional>
+#include <vector>
 
 #include "engine/basic.hpp"
 #include "engine/core.hpp"
@@ -71,7 +72,10 @@ public:
     // on the next camera update.
     void fade(Color color = colors::BLACK, double duration = 1, bool fadeIn = false, Callback onComplete = {},
               bool force = false);
-    // Shakes the view by up to intensity times its size; replaces a running shake.
+    // Shakes the view by up to intensity times its size; replaces a running
+    // shake. The completion of a replaced shake still runs, on the next
+    // camera update, so whoever waits for a shake to end is never left
+    // waiting (a boss that shakes the view every frame while digging).
     void shake(double intensity = 0.05, double duration = 0.5, Callback onComplete = {});
     // Stops every effect without calling callbacks.
     void stopFX();
@@ -113,6 +117,8 @@ private:
     double shakeIntensity_ = 0, shakeDuration_ = 0;
     Point shakeOffset_;
     Callback shakeComplete_;
+    // Completions of shakes that a newer one replaced.
+    std::vector<Callback> replacedShakes_;
 };
 
 }  // namespace engine

@@ -20,6 +20,18 @@ inline int toInt(double v) {
     return static_cast<int>(v);
 }
 
+// An angle in degrees brought into [-180, 180] by whole turns (180 and -180
+// stay as they are); NaN and infinities give 0.
+inline double wrapAngle(double degrees) {
+    if (!std::isfinite(degrees)) return 0;
+    if (degrees > 180 || degrees < -180) {
+        degrees = std::fmod(degrees, 360.0);
+        if (degrees > 180) degrees -= 360;
+        else if (degrees < -180) degrees += 360;
+    }
+    return degrees;
+}
+
 struct Point {
     double x = 0, y = 0;
     void set(double nx, double ny) { x = nx; y = ny; }

@@ -5,6 +5,24 @@
 
 namespace engine {
 
+// Marks a pass over a group's slots; when the outermost pass ends, slots
+// that were removed with splice during it are taken out.
+class GroupIteration {
+public:
+    explicit GroupIteration(Group& g) : g_(g) { ++g_.iterating_; }
+    ~GroupIteration() {
+        if (--g_.iterating_ > 0 || !g_.spliceLater_) return;
+        g_.spliceLater_ = false;
+        auto& m = g_.members;
+        m.erase(std::remove(m.begin(), m.end(), nullptr), m.end());
+    }
+    GroupIteration(const GroupIteration&) = delete;
+    GroupIteration& operator=(const GroupIteration&) = delete;
+
+private:
+    Group& g_;
+};
+
 bool Group::addBasic(const std::shared_ptr<Basic>& member) {
     if (!member) return false;
     if (contains(member.get())) return true;
@@ -21,10 +39,12 @@ bool Group::addBasic(const std::shared_ptr<Basic>& member) {
 void Group::remove(const Basic* member, bool splice) {
     for (size_t i = 0; i < members.size(); ++i)
         if (members[i].get() == member) {
-            if (splice)
+            if (splice && iterating_ == 0) {
                 members.erase(members.begin() + static_cast<std::ptrdiff_t>(i));
-            else
+            } else {
                 members[i].reset();
+                if (splice) spliceLater_ = true;
+            }
             return;
         }
 }
@@ -77,6 +97,7 @@ int Group::countDead() const {
 }
 
 void Group::forEach(const std::function<void(Basic&)>& fn, bool recurse) {
+    GroupIteration pass(*this);
     for (size_t i = 0; i < members.size(); ++i) {
         auto m = members[i];
         if (!m) continue;
@@ -87,6 +108,7 @@ void Group::forEach(const std::function<void(Basic&)>& fn, bool recurse) {
 }
 
 void Group::forEachAlive(const std::function<void(Basic&)>& fn, bool recurse) {
+    GroupIteration pass(*this);
     for (size_t i = 0; i < members.size(); ++i) {
         auto m = members[i];
         if (!m || !m->exists || !m->alive) continue;
@@ -97,6 +119,7 @@ void Group::forEachAlive(const std::function<void(Basic&)>& fn, bool recurse) {
 }
 
 void Group::forEachExists(const std::function<void(Basic&)>& fn, bool recurse) {
+    GroupIteration pass(*this);
     for (size_t i = 0; i < members.size(); ++i) {
         auto m = members[i];
         if (!m || !m->exists) continue;
@@ -129,6 +152,7 @@ void Group::sortByY(bool ascending) {
 
 void Group::update(double elapsed) {
     // By index over the live length: members appended meanwhile are visited.
+    GroupIteration pass(*this);
     for (size_t i = 0; i < members.size(); ++i) {
         std::shared_ptr<Basic> m = members[i];
         if (m && m->exists && m->active) m->update(elapsed);
@@ -136,6 +160,7 @@ void Group::update(double elapsed) {
 }
 
 void Group::draw(Renderer& renderer, const Camera& camera) {
+    GroupIteration pass(*this);
     for (size_t i = 0; i < members.size(); ++i) {
         std::shared_ptr<Basic> m = members[i];
         if (m && m->exists && m->visible) m->draw(renderer, camera);
@@ -143,9 +168,12 @@ void Group::draw(Renderer& renderer, const Camera& camera) {
 }
 
 void Group::kill() {
-    for (size_t i = 0; i < members.size(); ++i) {
-        std::shared_ptr<Basic> m = members[i];
-        if (m && m->exists) m->kill();
+    {
+        GroupIteration pass(*this);
+        for (size_t i = 0; i < members.size(); ++i) {
+            std::shared_ptr<Basic> m = members[i];
+            if (m && m->exists) m->kill();
+        }
     }
     Basic::kill();
 }

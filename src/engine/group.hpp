@@ -1,6 +1,14 @@
-// Groups of members in slots. Iteration is by index over the live length,
-// so members added during an update or an overlap search are handled and
-// nothing is invalidated; removed members leave empty slots.
+// Groups of members in slots.
+//
+// Iteration (update, draw, kill, forEach*) is by index over the live length,
+// so members added meanwhile are visited in the same pass; each member is
+// held by a strong reference while it is called, and members that stopped
+// existing are skipped. Nothing erases slots while an iteration runs: a
+// removal empties the slot, and a removal that asks to splice it out only
+// takes effect once the outermost iteration of the group has ended. So a
+// member may kill, destroy or remove any members (or empty whole groups)
+// from inside an update, a draw or an overlap callback; the engine's own
+// passes go on with what is left and never touch freed memory.
 #pragma once
 
 #include <functional>
@@ -29,7 +37,8 @@ public:
         return addBasic(member) ? member : nullptr;
     }
     bool addBasic(const std::shared_ptr<Basic>& member);
-    // Empties the member's slot (splice removes the slot itself).
+    // Empties the member's slot (splice removes the slot itself, at once or,
+    // during an iteration of this group, when it has ended).
     void remove(const Basic* member, bool splice = false);
     bool contains(const Basic* member) const;
     // Empties every slot without destroying the members.
@@ -106,6 +115,11 @@ private:
         return m;
     }
     int marker_ = 0;
+    // Iterations of this group now running, and whether empty slots must be
+    // spliced out when the last one ends.
+    int iterating_ = 0;
+    bool spliceLater_ = false;
+    friend class GroupIteration;
 };
 
 // A sprite-like group with a position of its own: moving it moves each

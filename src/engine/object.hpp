@@ -56,7 +56,8 @@ public:
     // Screen position (view pixels) of the hit box for this camera.
     Point screenPosition(const Camera& camera) const;
     // True when the hit box is at least partly inside the camera's view.
-    bool isOnScreen(const Camera& camera) const;
+    // Sprites answer for their drawn frame, and the draw asks them.
+    virtual bool isOnScreen(const Camera& camera) const;
 
     // The integration rule of one axis (velocity, acceleration, drag, max).
     static double computeVelocity(double v, double a, double d, double m, double elapsed);

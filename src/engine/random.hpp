@@ -2,9 +2,12 @@
 // is part of its behaviour, so seeded runs replay exactly.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <initializer_list>
 #include <span>
+#include <utility>
+#include <vector>
 
 namespace engine {
 
@@ -36,6 +39,19 @@ public:
     }
     // -1 or 1.
     int sign(double pctPositive = 50) { return chance(pctPositive) ? 1 : -1; }
+    // Shuffles in place by `swaps` swaps of two positions drawn at random
+    // (either may be the same): few swaps leave most of the order as it
+    // was. Nothing happens to an empty list or for swaps of 0 or less.
+    template <class T>
+    void shuffle(std::vector<T>& items, int swaps) {
+        if (items.empty()) return;
+        const int last = static_cast<int>(items.size()) - 1;
+        for (int i = 0; i < swaps; ++i) {
+            const int a = intIn(0, last);
+            const int b = intIn(0, last);
+            std::swap(items[static_cast<std::size_t>(a)], items[static_cast<std::size_t>(b)]);
+        }
+    }
 
     std::uint64_t next();
 

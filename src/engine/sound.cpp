@@ -51,8 +51,10 @@ void Sound::startVoice() {
     const auto& e = system_->entry(id_);
     if (!e.ok) return;
     const double v = system_->heard(volume_);
+    if (!e.streamed) system_->makeRoomForEffect(id_);
     voice_ = e.streamed ? system_->output_->playStream(id_, e.bytes, v, looped)
                         : system_->output_->playEffect(id_, e.pcm, v, looped);
+    voiceAge_ = ++system_->voiceStarts_;
 }
 
 void Sound::stopVoice() {
@@ -293,6 +295,25 @@ void SoundSystem::onStateSwitch() {
     if (music_ && !music_->persist) destroyMusic();
     list_.erase(std::remove_if(list_.begin(), list_.end(), [](const auto& s) { return !s || s->destroyed(); }),
                 list_.end());
+}
+
+int SoundSystem::effectVoices() const {
+    int n = 0;
+    for (const auto& s : list_)
+        if (s && s->voice_ && !s->streamed_) ++n;
+    return n;
+}
+
+void SoundSystem::makeRoomForEffect(const std::string& id) {
+    if (effectVoices() < EFFECT_VOICES) return;
+    Sound* oldestSame = nullptr;
+    Sound* oldest = nullptr;
+    for (const auto& s : list_) {
+        if (!s || !s->voice_ || s->streamed_) continue;
+        if (!oldest || s->voiceAge_ < oldest->voiceAge_) oldest = s.get();
+        if (s->id_ == id && (!oldestSame || s->voiceAge_ < oldestSame->voiceAge_)) oldestSame = s.get();
+    }
+    if (Sound* victim = oldestSame ? oldestSame : oldest) victim->stopVoice();
 }
 
 void SoundSystem::setVolume(double v) {

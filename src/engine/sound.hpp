@@ -95,6 +95,8 @@ private:
     bool playing_ = false;
     bool streamed_ = false;
     AudioOutput::VoiceId voice_ = 0;
+    // When the device voice started, counted in voice starts (older is smaller).
+    std::uint64_t voiceAge_ = 0;
 };
 
 // The sound front end of the game object: the cache of decoded effects, the
@@ -154,6 +156,16 @@ public:
     // What the listener hears of a sound at own volume v.
     double heard(double v) const { return muted_ ? 0.0 : v * volume_; }
 
+    // Effects are heard on at most this many device voices at once. Starting
+    // one more takes a voice from the oldest playing instance of the same
+    // effect, or failing that from the oldest effect of all: an enemy that
+    // fires every step keeps a few voices, never all of them. A sound whose
+    // voice was taken goes on in game time and completes when its length
+    // says; only the device stops playing it. Streams (music) do not count.
+    static constexpr int EFFECT_VOICES = 16;
+    // Effects holding a device voice now.
+    int effectVoices() const;
+
     // A decoded asset, for the one who needs the samples (nullptr when it
     // cannot be decoded).
     std::shared_ptr<const PcmBuffer> pcm(const std::string& id);
@@ -169,6 +181,9 @@ private:
     };
     const Entry& entry(const std::string& id);
     void applyAll();
+    // Frees a device voice for an effect of this id when all are taken.
+    void makeRoomForEffect(const std::string& id);
+    std::uint64_t voiceStarts_ = 0;
 
     AudioOutput* output_ = nullptr;
     std::map<std::string, Entry> cache_;

@@ -129,20 +129,36 @@ void Sprite::update(double elapsed) {
     animation.update(elapsed);
 }
 
+bool Sprite::frameOnScreen(const Camera& camera, double margin) const {
+    const double px = x - offset.x - scrollFactor.x * camera.scroll.x;
+    const double py = y - offset.y - scrollFactor.y * camera.scroll.y;
+    double left = px, top = py, w = frameW_, h = frameH_;
+    if (angle != 0 || scale.x != 1 || scale.y != 1) {
+        // Every point of the frame lies within this radius of the origin,
+        // whatever the angle.
+        const double hx = std::max(std::fabs(origin.x), std::fabs(frameW_ - origin.x)) * std::fabs(scale.x);
+        const double hy = std::max(std::fabs(origin.y), std::fabs(frameH_ - origin.y)) * std::fabs(scale.y);
+        const double radius = std::max(hx, hy) * std::sqrt(2.0);
+        left = px + origin.x - radius;
+        top = py + origin.y - radius;
+        w = h = 2 * radius;
+    }
+    return left <= camera.width + margin && left + w >= -margin && top <= camera.height + margin &&
+           top + h >= -margin;
+}
+
+bool Sprite::isOnScreen(const Camera& camera) const { return frameOnScreen(camera, 0); }
+
 void Sprite::draw(Renderer& renderer, const Camera& camera) {
     if (!image_ || alpha_ <= 0 || frameW_ <= 0 || frameH_ <= 0) return;
+    if (!isOnScreen(camera)) return;
     DrawParams p;
     p.x = x - offset.x - camera.scroll.x * scrollFactor.x;
     p.y = y - offset.y - camera.scroll.y * scrollFactor.y;
-    // Cheap cull: the frame scaled about its origin, grown generously when rotated.
-    const double sw = frameW_ * std::fabs(scale.x), sh = frameH_ * std::fabs(scale.y);
-    const double reach = angle != 0 ? std::hypot(sw, sh) : 0;
-    const double left = p.x + origin.x - origin.x * std::fabs(scale.x) - reach;
-    const double top = p.y + origin.y - origin.y * std::fabs(scale.y) - reach;
-    if (left > camera.width || top > camera.height || left + sw + 2 * reach < 0 || top + sh + 2 * reach < 0) return;
     if (solid_ && angle == 0 && alpha_ >= 1 && color == colors::WHITE && blend == BlendMode::NORMAL &&
         alphaOf(solidColor_) == 255 && image_->version() == solidVersion_) {
         // The same pixels as the image would give: its box, scaled about the origin.
+        const double sw = frameW_ * std::fabs(scale.x), sh = frameH_ * std::fabs(scale.y);
         renderer.fillRect({p.x + origin.x - origin.x * scale.x, p.y + origin.y - origin.y * scale.y, sw, sh},
                           solidColor_);
         return;

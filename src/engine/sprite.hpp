@@ -64,6 +64,13 @@ public:
     // after-images; subclasses may give another picture or none (nullptr).
     virtual std::shared_ptr<Image> updateFramePixels();
 
+    // The drawn frame meets the view widened by `margin` pixels on every
+    // side (edges included): the frame itself when it is neither rotated nor
+    // scaled, else a square around the origin that holds it at any angle.
+    bool frameOnScreen(const Camera& camera, double margin) const;
+    // frameOnScreen with no margin. The draw skips a sprite that answers false.
+    bool isOnScreen(const Camera& camera) const override;
+
     void update(double elapsed) override;
     void draw(Renderer& renderer, const Camera& camera) override;
     Sprite* asSprite() override { return this; }

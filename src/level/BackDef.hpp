@@ -2,6 +2,7 @@
 // flat colour. The room builder turns a list of them into backdrop layers.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -39,6 +40,10 @@ public:
     std::int32_t tileHeight;
     std::int32_t tileWidth;
     std::int32_t type;
+    // The level's mood for a tile layer: red, green and blue multipliers on
+    // top of the darkening by distance (one cave image serves the ice, the
+    // jungle and the volcano).
+    std::array<double, 3> tint{1, 1, 1};
 };
 
 // Rooms share backdrop lists: every room naming a list holds the same object.

@@ -1,6 +1,9 @@
 #include "level/PlayState.hpp"
 
 #include <algorithm>
+#include <array>
+#include <map>
+#include <string_view>
 #include <string>
 
 #include "level/Enemy.hpp"
@@ -43,7 +46,6 @@ PlayState::Layer PlayState::lyrBackEffects, PlayState::lyrEffectsBack, PlayState
 std::int32_t PlayState::_current_room = 0;
 std::int32_t PlayState::_current_level = 0;
 std::vector<std::shared_ptr<Bullet>> PlayState::_pBullets;
-std::vector<std::shared_ptr<EnemyBullet>> PlayState::_eBullets;
 std::vector<std::shared_ptr<engine::Sprite>> PlayState::_pickups;
 bool PlayState::onDoor = false;
 std::array<std::int32_t, 2> PlayState::toDoor{-1, -1};
@@ -69,7 +71,6 @@ void PlayState::staticInit() {
     _current_room = 0;
     _current_level = 0;
     _pBullets.clear();
-    _eBullets.clear();
     _pickups.clear();
     onDoor = false;
     toDoor = {-1, -1};
@@ -96,6 +97,25 @@ std::string readLayer(const std::string& id) {
     return *text;
 }
 
+// The tint of the cave backdrop by the cave's level: cold blue ice,
+// green-brown jungle, smouldering red volcano.
+std::array<double, 3> caveMood(int level) {
+    switch (level) {
+        case 0: return {0.55, 0.75, 1.0};
+        case 1: return {0.6, 0.8, 0.5};
+        case 2: return {0.95, 0.45, 0.4};
+        default: return {0.75, 0.75, 0.75};
+    }
+}
+
+// The level a room was drawn for: the boss rush replays rooms of the levels
+// under their own layer ids, and keeps their look.
+int homeLevel(const roomtable::RoomRow& row) {
+    for (const roomtable::RoomRow& r : roomtable::rooms())
+        if (std::string_view(r.stem) == row.stem) return r.level;
+    return row.level;
+}
+
 }  // namespace
 void PlayState::DefineRooms() {
     rooms = {};
@@ -106,9 +126,20 @@ void PlayState::DefineRooms() {
     auto trees = std::make_shared<BackList>();
     for (int i = 0; i < 8; ++i)
         trees->emplace_back("assets/images/trees.png", 0, 48, 0, 48, 48, BackDef::TYPE_SOLID);
-    auto cave = std::make_shared<BackList>();
-    for (int empties : {0, 10, 20})
-        cave->emplace_back("assets/images/CaveBacks.jpg", empties, 0, 0, 8, 8, BackDef::TYPE_RANDOM);
+    // One cave image for three caves; each cave gives it its own mood, so a
+    // list per cave (rooms of one cave share it).
+    std::map<int, std::shared_ptr<BackList>> caves;
+    auto cave = [&caves](int mood) {
+        auto& list = caves[mood];
+        if (!list) {
+            list = std::make_shared<BackList>();
+            for (int empties : {0, 10, 20}) {
+                list->emplace_back("assets/images/CaveBacks.jpg", empties, 0, 0, 8, 8, BackDef::TYPE_RANDOM);
+                list->back().tint = caveMood(mood);
+            }
+        }
+        return list;
+    };
     auto black = std::make_shared<BackList>();
     black->emplace_back(std::nullopt, 0, 0, 0xFF000000u);
     auto pipes = std::make_shared<BackList>();
@@ -129,7 +160,7 @@ void PlayState::DefineRooms() {
         std::shared_ptr<BackList> bg;
         switch (row.backdrop) {
             case roomtable::Backdrop::TREES: bg = trees; break;
-            case roomtable::Backdrop::CAVE: bg = cave; break;
+            case roomtable::Backdrop::CAVE: bg = cave(homeLevel(row)); break;
             case roomtable::Backdrop::BLACK: bg = black; break;
             case roomtable::Backdrop::PIPES: bg = pipes; break;
         }
@@ -186,7 +217,6 @@ void PlayState::create() {
     makeUpDoor();
 
     _pBullets = {};
-    _eBullets = {};
 
     _current_level = Globals::StartLevel;
     _current_room = 1;
@@ -379,7 +409,6 @@ void PlayState::onDeath() {
     }
 
     _pBullets = {};
-    _eBullets = {};
 
     _p->animation.play("normal", true);
 
@@ -478,7 +507,7 @@ void PlayState::update(double elapsed) {
         const engine::Rect& bounds = engine::worldBounds();
         if (((_room && _p->y > _room->mapBack->height) || _p->y > bounds.y + bounds.height) && _p->hurt_counter <= 0 &&
             _p->alive)
-            _p->hurt(1);
+            _p->hurtBy(1, "fall");
         if (_p->y <= 1 - _p->height) _p->y = 1 - _p->height;
 
         auto asEnemy = [](engine::Object& o) { return dynamic_cast<Enemy*>(&o); };
@@ -574,13 +603,10 @@ void PlayState::enemyKilled(Enemy& enemy) {
     if (!def) return;
     const int row = engine::toInt(enemy.sY / 8.0);
     const int column = engine::toInt(enemy.sX / 8.0);
-    if (row < 0 || static_cast<std::size_t>(row) >= def->EnemyDefs.size()) return;
-    auto& cells = def->EnemyDefs[static_cast<std::size_t>(row)];
-    if (column < 0 || static_cast<std::size_t>(column) >= cells.size()) return;
-    auto& cell = cells[static_cast<std::size_t>(column)];
-    if (cell <= 0) return;
+    // Summoned enemies and boss parts stand on no cell (or an empty one).
+    if (cellAt(def->EnemyDefs, row, column) <= 0) return;
     Globals::AddEvent("killed_enemy", 1);
-    cell = 0;
+    setCell(def->EnemyDefs, row, column, 0);
     const bool counted = !enemy.isBoss;
     if (counted)
         if (auto* count = levelCount()) ++(*count)[1];
@@ -610,7 +636,7 @@ void PlayState::PlayerBumpsEnemy(Enemy& enemy, Player& player) {
         if (player.facing() == engine::side::LEFT && player.x + player.width >= enemy.x) return;
         if (player.facing() == engine::side::RIGHT && enemy.x + enemy.width >= player.x) return;
     }
-    player.hurt(1);
+    player.hurtBy(1, enemy.className());
     enemy.justHurtPlayer();
     player.velocity.x = enemy.x > player.x ? -120 : 120;
     player.velocity.y = -120;
@@ -625,7 +651,7 @@ void PlayState::EnemyShootsPlayer(EnemyBullet& bullet, Player& player) {
             else if (player.facing() == engine::side::LEFT && player.x + player.width >= bullet.x) blocked = true;
         }
         if (!blocked) {
-            player.hurt(1);
+            player.hurtBy(1, bullet.className());
             player.velocity.x = bullet.x > player.x ? -120 : 120;
         }
     }
@@ -683,14 +709,12 @@ void PlayState::shotBreak(Breakables& block, Bullet& bullet) {
         Globals::playSound(Globals::SOUND_HIT);
         RoomDef* def = currentDef();
         if (block.health <= 0 && def) {
-            const int row = engine::toInt(block.y / 8), column = engine::toInt(block.x / 8);
-            if (row >= 0 && static_cast<std::size_t>(row) < def->BreakDefs.size() && column >= 0 &&
-                static_cast<std::size_t>(column) < def->BreakDefs[static_cast<std::size_t>(row)].size()) {
-                auto& cell = def->BreakDefs[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)];
-                if (cell > 0) {
-                    cell = 0;
-                    engine::EventLog::emit("block", {{"room", _current_room}, {"column", column}, {"row", row}});
-                }
+            // The cell of the block's rest position: a block still shaking from
+            // an earlier hit stands 2 pixels off it, over its neighbour's cell.
+            const int row = engine::toInt(block.sY / 8), column = engine::toInt(block.sX / 8);
+            if (cellAt(def->BreakDefs, row, column) > 0) {
+                setCell(def->BreakDefs, row, column, 0);
+                engine::EventLog::emit("block", {{"room", _current_room}, {"column", column}, {"row", row}});
             }
         }
     }
@@ -704,12 +728,9 @@ void PlayState::getTreasure(Player& player, Treasure& treasure) {
         return;
     RoomDef* def = currentDef();
     const int row = engine::toInt(treasure.y * 0.125), column = engine::toInt(treasure.x * 0.125);
-    int* cell = nullptr;
-    if (def && row >= 0 && static_cast<std::size_t>(row) < def->TreasureDefs.size() && column >= 0 &&
-        static_cast<std::size_t>(column) < def->TreasureDefs[static_cast<std::size_t>(row)].size())
-        cell = &def->TreasureDefs[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)];
+    const bool onCell = def && cellAt(def->TreasureDefs, row, column) > 0;
     const bool stays = type == "elevator" || type == "gunsign" || type == "beamsign" || type == "goldsign";
-    if (cell && *cell > 0 && treasure.alive && !stays) {
+    if (onCell && treasure.alive && !stays) {
         if (type == "explode") {
             Globals::bPowers.push_back(2);
             ++Globals::explode;
@@ -737,7 +758,7 @@ void PlayState::getTreasure(Player& player, Treasure& treasure) {
         } else {
             Globals::takePowerUp(Globals::CurrentDifficulty, key, type);
         }
-        *cell = 0;
+        setCell(def->TreasureDefs, row, column, 0);
         treasure.kill();
         engine::EventLog::emit("pickup", {{"kind", type}, {"key", key}});
         return;

@@ -57,7 +57,6 @@ public:
     // Level index 0-5, or 6 for the boss rush.
     static std::int32_t _current_level;
     static std::vector<std::shared_ptr<Bullet>> _pBullets;
-    static std::vector<std::shared_ptr<EnemyBullet>> _eBullets;
     // Live pickups dropped by enemies.
     static std::vector<std::shared_ptr<engine::Sprite>> _pickups;
     // The player overlaps a door this frame, and where that door leads.

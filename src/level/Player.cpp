@@ -7,6 +7,7 @@
 #include "engine/core.hpp"
 #include "engine/game.hpp"
 #include "engine/group.hpp"
+#include "engine/log.hpp"
 #include "level/Bullet.hpp"
 #include "level/PowerMeter.hpp"
 #include "level/PlayState.hpp"
@@ -530,7 +531,9 @@ void Player::kicked() {
     velocity.y = -static_cast<double>(_jump_power);
 }
 
-void Player::hurt(double damage) {
+void Player::hurt(double damage) { hurtBy(damage, ""); }
+
+void Player::hurtBy(double damage, const std::string& by) {
     if (frozen()) return;
     if (_shield_on && _shield && _shield->alive && _shield_health >= 0) {
         --_shield_health;
@@ -545,7 +548,8 @@ void Player::hurt(double damage) {
     }
     hurt_counter = 1.0;
     Globals::playSound(Globals::SOUND_HURT);
-    engine::Sprite::hurt(damage);
+    if (!Globals::GodMode) engine::Sprite::hurt(damage);
+    engine::EventLog::emit("hurt", {{"health", health}, {"by", by}});
 }
 
 void Player::kill() {
@@ -571,6 +575,8 @@ void Player::reset(double X, double Y) {
     // Nor does a dash cut short by the death go on after it.
     _dash = 0;
     _dash_counter = 0;
+    // A tap made before the death must not pair with the first press after it.
+    _dash_go = 0;
     health = Globals::MaxHealth;
     setFacing(side::RIGHT);
     if (_gun) _gun->reset(x, y);

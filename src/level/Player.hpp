@@ -108,7 +108,12 @@ public:
     void kicked();
 
     // A hit: nothing while frozen; a raised shield absorbs it; otherwise 1 s
-    // of invulnerability (at 3x), the hurt sound and the health loss.
+    // of invulnerability (at 3x), the hurt sound and the health loss. In god
+    // mode (Globals::GodMode, the simulator's --god) everything but the
+    // health loss. Each hit that gets through is traced as "hurt" with the
+    // health after it and `by`, the class (or cause, "fall") of the hit.
+    void hurtBy(double damage, const std::string& by);
+    // hurtBy with no cause named.
     void hurt(double damage) override;
     // Starts the death: the body hops, plays "dead" and stays drawn until the
     // animation ends; the companions vanish.

@@ -267,7 +267,7 @@ void Room::buildBackdrop() {
             auto block = std::make_shared<engine::TileBlock>(xo, y, w, b);
             block->loadTiles(def.ImgSet.value_or(""), def.tileWidth, def.tileHeight, def.Empties);
             // Farther layers are darker; the farthest come out as black silhouettes.
-            block->colorTransform(f - 0.2, f - 0.2, f - 0.2, 1);
+            block->colorTransform((f - 0.2) * def.tint[0], (f - 0.2) * def.tint[1], (f - 0.2) * def.tint[2], 1);
             block->scrollFactor.x = f;
             layer = block;
         }
@@ -319,9 +319,6 @@ void Room::clearRoom(bool restore, RoomDef& def) {
     for (auto& b : PlayState::_pBullets)
         if (b) b->destroy();
     PlayState::_pBullets = {};
-    for (auto& b : PlayState::_eBullets)
-        if (b) b->destroy();
-    PlayState::_eBullets = {};
     for (auto& b : PlayState::_pickups)
         if (b) b->destroy();
     PlayState::_pickups = {};

@@ -131,3 +131,18 @@ RoomDef::RoomDef(std::int32_t RoomNo, std::string BackMap, std::string BackTiles
     oBreakDefs = parseGrid(BreakMap);
     this->DoorDefs = std::move(DoorDefs);
 }
+
+std::int32_t cellAt(const Grid& grid, int row, int column) {
+    if (row < 0 || column < 0 || static_cast<std::size_t>(row) >= grid.size()) return 0;
+    const auto& cells = grid[static_cast<std::size_t>(row)];
+    if (static_cast<std::size_t>(column) >= cells.size()) return 0;
+    return cells[static_cast<std::size_t>(column)];
+}
+
+bool setCell(Grid& grid, int row, int column, std::int32_t value) {
+    if (row < 0 || column < 0 || static_cast<std::size_t>(row) >= grid.size()) return false;
+    auto& cells = grid[static_cast<std::size_t>(row)];
+    if (static_cast<std::size_t>(column) >= cells.size()) return false;
+    cells[static_cast<std::size_t>(column)] = value;
+    return true;
+}

@@ -15,6 +15,14 @@
 // Rows from the top of the room, each the same length; addressed [row][column].
 using Grid = std::vector<std::vector<std::int32_t>>;
 
+// The one way to read and write a cell of a room grid. Anything outside the
+// grid (a negative row or column, past the last row, past the end of a
+// short row) reads 0, and a write there is ignored (the answer says whether
+// the cell was written). Enemies summoned by bosses, boss blocks and shots
+// may stand anywhere, so callers never check the bounds themselves.
+std::int32_t cellAt(const Grid& grid, int row, int column);
+bool setCell(Grid& grid, int row, int column, std::int32_t value);
+
 class RoomDef {
 public:
     RoomDef(std::int32_t RoomNo, std::string BackMap, std::string BackTiles, std::string WallMap,

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "engine/game.hpp"
+#include "engine/keyboard.hpp"
 #include "level/PlayState.hpp"
 #include "shell/GameFont.hpp"
 #include "shell/Globals.hpp"
@@ -18,6 +19,18 @@ void MenuState::create() {
     hint->screenCenter();
     hint->setY(68);
     add(hint);
+    // A newcomer needs the three main keys before the first room; the keys
+    // shown are the ones bound now, so a rebinding shows here too.
+    auto keys = std::make_shared<GameFont>(keysLine());
+    keys->screenCenter();
+    keys->setY(96);
+    add(keys);
+}
+
+std::string MenuState::keysLine() {
+    auto key = [](int control) { return engine::key::name(Globals::keyBind(control)); };
+    return "JUMP " + key(Globals::KEY_JUMP) + "   SHOOT " + key(Globals::KEY_SHOOT) + "   PAUSE " +
+           key(Globals::KEY_PAUSE);
 }
 
 void MenuState::update(double elapsed) {

@@ -28,7 +28,9 @@ public:
     static constexpr int PLAYER_AGENT = 0;  // the gun agent
     static constexpr int PLAYER_STING = 1;  // the melee agent
     static int playingAs;
-    // Only enableGodMode/disableGodMode switch it; nothing in play calls them.
+    // The player takes no damage (Player::hurtBy). Only enableGodMode and
+    // disableGodMode switch it, and nothing in play calls them: only the
+    // simulator's --god sets it.
     static bool GodMode;
     // 0 easy, 1 hard; indexes every per-difficulty save table and PowerUps.
     static int CurrentDifficulty;
@@ -290,6 +292,10 @@ public:
     // ---- Sound and music (GlobalsSound.cpp) ----
     static void initSounds();
     static void checkSoundKeys(double elapsed);
+    // Plays the effect of the sound id once at the effect volume. onComplete
+    // is always called: after the sound's length (also when it is muted or
+    // there is no audio device; 0 for a sound that could not be loaded), or
+    // on the next step for an id with no sound.
     static void playSound(int id, std::function<void()> onComplete = {});
     static void playMusic(int id, double fadeIn = -1, int nextTrack = -1);
     static void switchToMusic(int id, double fadeIn = -1, int nextTrack = -1);

@@ -21,6 +21,7 @@
 #include "engine/game.hpp"
 #include "engine/log.hpp"
 #include "engine/sound.hpp"
+#include "engine/tween.hpp"
 #include "shell/Globals.hpp"
 #include "shell/UIControl.hpp"
 
@@ -91,11 +92,20 @@ void Globals::initSounds() {
 
 void Globals::playSound(int id, std::function<void()> onComplete) {
     auto* ss = soundSystem();
-    if (!ss) return;
-    if (id < 0 || static_cast<std::size_t>(id) >= sounds.size()) {
-        engine::trace("No sound with id " + std::to_string(id));
+    if (!ss) {
+        // No game runs: nothing can wait for a later step.
+        if (onComplete) onComplete();
         return;
     }
+    if (id < 0 || static_cast<std::size_t>(id) >= sounds.size()) {
+        engine::trace("No sound with id " + std::to_string(id));
+        // Whoever waits for the sound's end still gets it, on the next step.
+        if (onComplete) engine::G::timers().start(0, [cb = std::move(onComplete)](engine::Timer&) { cb(); });
+        return;
+    }
+    // A sound that could not be loaded plays as silence of length 0; a
+    // muted one, or one without an audio device, still runs in game time:
+    // either way its completion comes when its length says.
     ss->play(sounds[static_cast<std::size_t>(id)], volumeFX, false, true, std::move(onComplete));
 }
 

@@ -67,13 +67,15 @@ void startGetGuid() {
 }
 
 void startSend() {
+    // Off: as a failed connection (the records stay), and a player who never
+    // turned telemetry on hears nothing about it.
+    if (!VemoAPI::enabled()) return;
     const std::string id = Globals::guid();
     if (id.empty()) {
         engine::trace("missing guid");
         return;
     }
     engine::trace(id);
-    if (!VemoAPI::enabled()) return;  // as a failed connection: the records stay
     g_batch = Globals::takeRecords();
     post(Action::SendEvent, VemoAPI::requestBody("send_event", id, g_batch.events, g_batch.deaths));
 }

@@ -41,7 +41,7 @@ public:
     // (no flush). Runs after the request in flight, if any.
     static void getGUID();
     // Posts the pending event and death records; without a player id it only
-    // traces "missing guid". A send asked for while a request is in flight
+    // traces "missing guid" (off, it says nothing). A send asked for while a request is in flight
     // runs after its reply, with the records as they are then.
     static void sendData();
 

@@ -353,3 +353,42 @@ TEST(ArtInventory, PicturesKeepTheAreasTheCodeDrawsOver) {
                     ASSERT_GT(engine::alphaOf(logo->get(x, y)), 0);
                 }
 }
+
+TEST(ArtInventory, TheLavaFlowStreamsOnWithoutAJump) {
+    // Seven 64x64 frames played in a loop, stacked down a column: every
+    // step, the last back to the first included, moves the stream down by
+    // the same distance, and each frame repeats every 32 rows so stacked
+    // columns join.
+    auto img = engine::decodeImage(readBytes(contentPath("assets/images/lava_flow.png")), "lava");
+    ASSERT_EQ(img->width(), 448);
+    const int frames = 7, size = 64, left = 10, right = 50;
+    auto at = [&](int f, int x, int y) { return img->get(f * size + x, ((y % size) + size) % size); };
+    for (int f = 0; f < frames; ++f)
+        for (int y = 0; y < 32; ++y)
+            for (int x = left; x < right; ++x) ASSERT_EQ(at(f, x, y), at(f, x, y + 32)) << f << ": " << x << "," << y;
+    std::vector<int> moves;
+    std::vector<double> misses;
+    for (int f = 0; f < frames; ++f) {
+        const int g = (f + 1) % frames;
+        int best = -1;
+        double bestMiss = 2;
+        for (int s = 0; s < 32; ++s) {
+            int miss = 0;
+            for (int y = 0; y < size; ++y)
+                for (int x = left; x < right; ++x) miss += at(g, x, y + s) != at(f, x, y);
+            const double share = double(miss) / (size * (right - left));
+            if (share < bestMiss) {
+                bestMiss = share;
+                best = s;
+            }
+        }
+        moves.push_back(best);
+        misses.push_back(bestMiss);
+    }
+    const double worstInside = *std::max_element(misses.begin(), misses.end() - 1);
+    for (int f = 0; f < frames; ++f) {
+        EXPECT_GE(moves[std::size_t(f)], 4) << "step " << f;
+        EXPECT_LE(moves[std::size_t(f)], 5) << "step " << f;
+    }
+    EXPECT_LE(misses.back(), worstInside * 1.5 + 0.02);
+}

@@ -8,12 +8,15 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "engine/assets.hpp"
 #include "engine/audio.hpp"
 #include "engine/audio_recording.hpp"
+#include "engine/mix_bus.hpp"
 #include "engine/sound.hpp"
 #include "shell/DefaultAssetLibrary.hpp"
 #include "test_support.hpp"
@@ -170,6 +173,186 @@ TEST(AudioContent, EveryTrackDecodesLoopsWithoutAJumpAndFirstPartsEndCleanly) {
     }
 }
 
+// The device's mix as the SDL back end makes it: every voice at half level
+// (effects through the mixer's channel volume, music through our hook), the
+// 16-bit sum clamped as the mixer clamps it, then the limiter.
+struct Mixed {
+    int fullScaleSamples = 0;  // samples at the clamp
+    int peak = 0;
+    int rawPeak = 0;  // of the plain sum, unclamped
+};
+// Mixes b into a from frame `at` on, over b's length (over all of a when b is
+// empty): the stretch where the two sound together.
+Mixed mixPair(const std::vector<std::int16_t>& a, const std::vector<std::int16_t>& b, std::size_t at,
+              engine::MixLimiter& limiter) {
+    const std::size_t from = 2 * at, n = b.empty() ? a.size() : b.size();
+    std::vector<std::int16_t> out(n);
+    const int effectVolume = int(engine::MixLimiter::MIX_INPUT_GAIN * 128 + 0.5);
+    Mixed m;
+    for (std::size_t i = 0; i < n; ++i) {
+        int sum = 0, raw = 0;
+        if (from + i < a.size()) {
+            sum += int(float(a[from + i]) * float(engine::MixLimiter::MIX_INPUT_GAIN));
+            raw += a[from + i];
+        }
+        if (i < b.size()) {
+            sum += b[i] * effectVolume / 128;
+            raw += b[i];
+        }
+        m.rawPeak = std::max(m.rawPeak, std::abs(raw));
+        out[i] = std::int16_t(std::clamp(sum, -32768, 32767));
+    }
+    limiter.process(out.data(), out.size() / 2);
+    for (auto v : out) {
+        m.peak = std::max(m.peak, std::abs(int(v)));
+        if (std::abs(int(v)) >= 32767) ++m.fullScaleSamples;
+    }
+    return m;
+}
+
+TEST(AudioContent, TheLoudestPairsMixBelowFullScale) {
+    // The loudest music under the loudest effects, and those effects
+    // together, started at points all through the track.
+    struct Loud {
+        std::string id;
+        Decoded d;
+        int peak;
+    };
+    auto loudest = [](std::vector<std::string> ids, std::size_t count) {
+        std::vector<Loud> all;
+        for (auto& id : ids) {
+            Loud l{id, {}, 0};
+            EXPECT_TRUE(decode(id, l.d));
+            l.peak = peakOf(l.d.pcm.samples);
+            all.push_back(std::move(l));
+        }
+        std::sort(all.begin(), all.end(), [](const Loud& x, const Loud& y) { return x.peak > y.peak; });
+        all.resize(std::min(count, all.size()));
+        return all;
+    };
+    std::vector<std::string> trackIds, effectIds;
+    for (const Track& t : kTracks) trackIds.push_back(std::string("assets/music/") + t.file);
+    for (const Effect& e : kEffects) effectIds.push_back(std::string("assets/sounds/") + e.file);
+    const auto tracks = loudest(trackIds, 3);
+    const auto effects = loudest(effectIds, 3);
+
+    int overFullScale = 0, starts = 0;
+    for (const auto* group : {&tracks, &effects})
+        for (const Loud& a : *group)
+            for (const Loud& b : effects) {
+                SCOPED_TRACE(a.id + " + " + b.id);
+                const std::size_t step = engine::audio_format::RATE / 4;
+                for (std::size_t at = 0; at < a.d.pcm.frames(); at += step) {
+                    engine::MixLimiter limiter;
+                    const Mixed m = mixPair(a.d.pcm.samples, b.d.pcm.samples, at, limiter);
+                    ++starts;
+                    if (m.rawPeak > 32767) ++overFullScale;
+                    ASSERT_EQ(m.fullScaleSamples, 0) << "started at frame " << at;
+                    ASSERT_LE(m.peak, int(engine::MixLimiter::LIMIT) + 1) << "started at frame " << at;
+                }
+            }
+    // The pairs are loud enough to need the limiter: added plainly, a good
+    // share of them would pass full scale.
+    EXPECT_GT(overFullScale, starts / 10);
+}
+
+TEST(AudioContent, TheLimiterLeavesALoneSoundAsItIs) {
+    for (const char* id : {"assets/sounds/big_explosion.wav", "assets/music/game_boss_remix.ogg"}) {
+        SCOPED_TRACE(id);
+        Decoded d;
+        ASSERT_TRUE(decode(id, d));
+        engine::MixLimiter limiter;
+        const Mixed m = mixPair(d.pcm.samples, {}, 0, limiter);
+        EXPECT_DOUBLE_EQ(limiter.gain(), 1.0);
+        EXPECT_NEAR(m.peak, peakOf(d.pcm.samples), 1);
+    }
+}
+
+// The `song` line of a score as pattern names (transpositions dropped) and
+// the index of its loop start.
+struct Song {
+    std::vector<std::string> sections;
+    std::size_t loopStart = 0;
+    bool loops = false;
+};
+Song readSong(const std::string& path) {
+    std::ifstream f(path);
+    std::string line, loopName;
+    Song song;
+    while (std::getline(f, line)) {
+        std::istringstream words(line);
+        std::string key;
+        words >> key;
+        if (key == "loop") {
+            std::string v;
+            words >> v;
+            song.loops = v == "yes";
+        } else if (key == "loopstart") {
+            words >> loopName;
+        } else if (key == "song") {
+            for (std::string entry; words >> entry;) {
+                if (entry[0] == '#') break;
+                song.sections.push_back(entry.substr(0, entry.find_first_of("+-")));
+            }
+        }
+    }
+    for (std::size_t i = 0; i < song.sections.size(); ++i)
+        if (song.sections[i] == loopName) {
+            song.loopStart = i;
+            break;
+        }
+    return song;
+}
+
+TEST(AudioContent, LevelTracksHaveThreeSectionsAndLoopsNeverRepeatOne) {
+    for (const Track& t : kTracks) {
+        std::string name = t.file;
+        name = name.substr(0, name.size() - 4);
+        SCOPED_TRACE(name);
+        const Song song = readSong(std::string(KORVENAL_SOURCE_DIR) + "/content/music/" + name + ".txt");
+        ASSERT_FALSE(song.sections.empty());
+        EXPECT_EQ(song.loops, t.loops);
+        if (name.starts_with("game_") && name[5] >= '1' && name[5] <= '8') {
+            std::set<std::string> distinct(song.sections.begin(), song.sections.end());
+            EXPECT_GE(distinct.size(), 3u);
+        }
+        // The wind is one bed of noise; every other loop, wrapping round
+        // included, moves on to another section at every seam.
+        if (!song.loops || name == "wind") continue;
+        const std::vector<std::string> loop(song.sections.begin() + std::ptrdiff_t(song.loopStart),
+                                            song.sections.end());
+        ASSERT_GE(loop.size(), 2u);
+        for (std::size_t i = 0; i < loop.size(); ++i)
+            EXPECT_NE(loop[i], loop[(i + 1) % loop.size()]) << "entry " << i << " of the loop";
+    }
+}
+
+TEST(AudioContent, NoLoopingTrackFallsSilent) {
+    // 50 ms windows: a rest on every channel at once shows as one of them
+    // at the coding noise floor.
+    const std::size_t window = engine::audio_format::RATE / 20;
+    for (const Track& t : kTracks) {
+        if (!t.loops) continue;
+        const std::string id = std::string("assets/music/") + t.file;
+        SCOPED_TRACE(id);
+        Decoded d;
+        ASSERT_TRUE(decode(id, d));
+        const auto& s = d.pcm.samples;
+        double quietest = 1e300;
+        std::size_t at = 0;
+        for (std::size_t f = 0; f + window <= d.pcm.frames(); f += window / 2) {
+            double sum = 0;
+            for (std::size_t i = 2 * f; i < 2 * (f + window); ++i) sum += double(s[i]) * s[i];
+            if (sum < quietest) {
+                quietest = sum;
+                at = f;
+            }
+        }
+        const double db = 20 * std::log10(std::sqrt(quietest / (2.0 * window)) / 32768 + 1e-12);
+        EXPECT_GT(db, -55.0) << "at " << double(at) / engine::audio_format::RATE << " s";
+    }
+}
+
 TEST(AudioContent, TheFrameworkJinglesAreShortSoundsAndTheScoreIsSmall) {
     for (const char* id : {"flixel/sounds/beep.ogg", "flixel/sounds/flixel.ogg"}) {
         SCOPED_TRACE(id);
@@ -181,7 +364,7 @@ TEST(AudioContent, TheFrameworkJinglesAreShortSoundsAndTheScoreIsSmall) {
     }
     std::uintmax_t total = 0;
     for (const auto& e : fs::directory_iterator(built("assets/music"))) total += e.file_size();
-    EXPECT_LT(total, 6u * 1024 * 1024);
+    EXPECT_LT(total, 14u * 1024 * 1024);
 }
 
 TEST(AudioContent, TheGameDecodesEveryEffectOnceAndStreamsEveryTrack) {

@@ -87,9 +87,29 @@ TEST(CameraShake, StaysWithinItsIntensityAndEnds) {
         EXPECT_LE(std::fabs(c.shakeOffset().x), 0.05 * 160);
         EXPECT_LE(std::fabs(c.shakeOffset().y), 0.05 * 120);
     }
-    c.shake(0.01, 0.1);  // replaces the running one, without its callback
-    c.update(1.0);
+    int second = 0;
+    c.shake(0.01, 0.1, [&] { ++second; });  // replaces the running one
     EXPECT_EQ(done, 0);
+    c.update(engine::STEP);
+    // Whoever waited for the replaced shake is told on the next update.
+    EXPECT_EQ(done, 1);
+    EXPECT_TRUE(c.shaking());
+    c.update(1.0);
+    EXPECT_EQ(done, 1);
+    EXPECT_EQ(second, 1);
     EXPECT_FALSE(c.shaking());
     EXPECT_DOUBLE_EQ(c.shakeOffset().x, 0);
+}
+
+TEST(CameraShake, AShakeRestartedEveryFrameStillCompletesEachCaller) {
+    // A digging boss shakes the view on every frame it spends in the rock.
+    Camera c;
+    int done = 0;
+    for (int i = 0; i < 10; ++i) {
+        c.shake(0.005, 0.5, [&] { ++done; });
+        c.update(engine::STEP);
+    }
+    EXPECT_EQ(done, 9);
+    c.update(1.0);
+    EXPECT_EQ(done, 10);
 }

@@ -111,6 +111,43 @@ TEST(Group, AMemberRemovedDuringUpdateIsNotFreedUnderItsCaller) {
     EXPECT_EQ(b->updates, 1);
 }
 
+TEST(Group, ASpliceDuringAPassWaitsForThePassToEnd) {
+    // Splicing at once would shift the later members under the running
+    // index and skip one; instead the slot empties now and goes at the end.
+    Group g;
+    auto a = g.add(std::make_shared<Counter>());
+    auto b = g.add(std::make_shared<Counter>());
+    auto c = g.add(std::make_shared<Counter>());
+    a->onUpdate = [&] { g.remove(a.get(), true); };
+    b->onUpdate = [&] {
+        // A member of the same pass empties the group it is iterated in.
+        g.forEach([&](Basic& m) {
+            if (&m == c.get()) g.remove(c.get(), true);
+        });
+        EXPECT_EQ(g.length(), 3);
+    };
+    g.update(engine::STEP);
+    EXPECT_EQ(b->updates, 1);
+    EXPECT_EQ(c->updates, 0);
+    EXPECT_EQ(g.length(), 1);
+    EXPECT_EQ(g.members[0], b);
+    // Outside a pass a splice is immediate.
+    g.remove(b.get(), true);
+    EXPECT_EQ(g.length(), 0);
+}
+
+TEST(Group, AMemberMayDestroyAndEmptyItsOwnGroupMidPass) {
+    Group g;
+    auto a = g.add(std::make_shared<Counter>());
+    auto b = g.add(std::make_shared<Counter>());
+    a->onUpdate = [&] { g.destroy(); };
+    g.update(engine::STEP);
+    EXPECT_EQ(a->updates, 1);
+    EXPECT_EQ(b->updates, 0);
+    EXPECT_TRUE(b->destroyed());
+    EXPECT_EQ(g.length(), 0);
+}
+
 TEST(Group, UpdateAndDrawSkipWhatDoesNotExistOrIsInactive) {
     Group g;
     auto live = g.add(std::make_shared<Counter>());

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <set>
 #include <vector>
 
+#include "engine/core.hpp"
 #include "engine/random.hpp"
 
 TEST(Random, SeededRunsReplayExactly) {
@@ -81,4 +83,42 @@ TEST(Random, ChanceAndWeightedPick) {
     EXPECT_NEAR(counts[2], 6000, 400);
     EXPECT_EQ(r.weightedPick({}), -1);
     EXPECT_EQ(r.weightedPick({0, 0}), -1);
+}
+
+TEST(Random, ShuffleMakesTheGivenNumberOfSwaps) {
+    struct Case {
+        std::vector<int> items;
+        int swaps;
+    };
+    for (const Case& c : {Case{{56, 72, 88}, 9}, Case{{1, 2, 3, 4, 5, 6}, 3}, Case{{7}, 4}, Case{{}, 5},
+                          Case{{1, 2, 3}, 0}, Case{{1, 2, 3}, -2}}) {
+        SCOPED_TRACE(c.swaps);
+        engine::Random r(11), replay(11);
+        std::vector<int> v = c.items;
+        r.shuffle(v, c.swaps);
+        // Each swap draws two positions, both bounds included; nothing is
+        // drawn for an empty list.
+        std::vector<int> expected = c.items;
+        if (!expected.empty())
+            for (int i = 0; i < c.swaps; ++i) {
+                const int a = replay.intIn(0, int(expected.size()) - 1);
+                const int b = replay.intIn(0, int(expected.size()) - 1);
+                std::swap(expected[a], expected[b]);
+            }
+        EXPECT_EQ(v, expected);
+        EXPECT_EQ(r.next(), replay.next());
+        EXPECT_EQ(std::multiset<int>(v.begin(), v.end()), std::multiset<int>(c.items.begin(), c.items.end()));
+    }
+}
+
+TEST(Angles, WrapAngleKeepsDegreesBetweenMinusAndPlusHalfATurn) {
+    struct Case {
+        double in, out;
+    };
+    for (const Case& c : {Case{0, 0}, Case{180, 180}, Case{-180, -180}, Case{181, -179}, Case{-181, 179},
+                          Case{270, -90}, Case{540, 180}, Case{-540, -180}, Case{725.5, 5.5}, Case{-3600, 0}}) {
+        SCOPED_TRACE(c.in);
+        EXPECT_DOUBLE_EQ(engine::wrapAngle(c.in), c.out);
+    }
+    EXPECT_EQ(engine::wrapAngle(std::nan("")), 0);
 }

@@ -33,6 +33,33 @@ TEST(LevelRuns, EveryLevelStartsInItsFirstRoom) {
     }
 }
 
+TEST(LevelRuns, TheRoomOptionEntersAtTheStartCellOrTheFirstDoorAndRefusesOtherLevels) {
+    struct Case {
+        const char* args;
+        int room, door;       // the second room entry, when the run goes on
+        const char* refusal;  // the message, when it does not
+    };
+    const Case cases[] = {
+        {"--room 2", 2, -1, ""},                               // a start cell
+        {"--room 1", 1, 0, ""},                                // none: its first door
+        {"--room 20", 0, 0, "--room 20: not a room of this level"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args);
+        SimRun run = sim_run::level(0, 0, "", 5, c.args);
+        if (*c.refusal) {
+            EXPECT_NE(run.exitCode, 0);
+            EXPECT_NE(run.err.find(c.refusal), std::string::npos) << run.err;
+            continue;
+        }
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        std::vector<Event> rooms = run.of("room");
+        ASSERT_EQ(rooms.size(), 2u) << run.trace();
+        EXPECT_EQ(rooms[1].number("number"), c.room);
+        EXPECT_EQ(rooms[1].number("door"), c.door);
+    }
+}
+
 TEST(LevelRuns, TheGunAgentWalksLevelOneThroughItsDoors) {
     SimRun run = runLevel(0, "walk_level1.txt", 4215);
     ASSERT_EQ(run.exitCode, 0) << run.err;

@@ -190,25 +190,55 @@ TEST(PlayerHealth, ResetAfterADeathInADiveKickRestoresTheSpeedLimits) {
     EXPECT_GE(p.velocity.y, -105);
 }
 
-TEST(PlayerHealth, ResetAfterADeathInADashStandsStill) {
-    Lab lab(floorRoom(), Globals::PLAYER_STING);
-    Player& p = lab.player();
-    lab.stand(5, 13);
-    lab.settle();
+// Right held for one step, then nothing for gap steps.
+void tapRight(Lab& lab, int gap) {
     lab.hold({Globals::KEY_RIGHT});
     lab.step();
     lab.hold({});
-    lab.step(2);
-    lab.hold({Globals::KEY_RIGHT});
-    lab.step(2);
-    ASSERT_GT(p.velocity.x, 200);  // dashing
+    lab.step(gap);
+}
+
+// The melee agent (who always dashes on a double tap) on the floor.
+Player& meleeOnTheFloor(Lab& lab) {
+    lab.stand(5, 13);
+    lab.settle();
+    return lab.player();
+}
+
+void dieAndComeBack(Lab& lab) {
+    Player& p = lab.player();
     p.health = 1;
     p.hurt(1);
     lab.hold({});
     lab.step(60);
     p.reset(40, 60);
+}
+
+TEST(PlayerHealth, ResetAfterADeathInADashStandsStill) {
+    Lab lab(floorRoom(), Globals::PLAYER_STING);
+    Player& p = meleeOnTheFloor(lab);
+    tapRight(lab, 2);
+    lab.hold({Globals::KEY_RIGHT});
+    lab.step(2);
+    ASSERT_GT(p.velocity.x, 200);  // dashing
+    dieAndComeBack(lab);
     lab.step(10);
     EXPECT_LT(std::fabs(p.velocity.x), 1);
+}
+
+TEST(PlayerHealth, ATapBeforeADeathDoesNotCountAfterTheReset) {
+    // One tap, then a death before the second; back in the room, right is
+    // held from the very first step, let go and pressed again: that is one
+    // tap, not the second of a pair.
+    Lab lab(floorRoom(), Globals::PLAYER_STING);
+    Player& p = meleeOnTheFloor(lab);
+    tapRight(lab, 1);
+    dieAndComeBack(lab);
+    tapRight(lab, 2);
+    lab.hold({Globals::KEY_RIGHT});
+    lab.step(2);
+    EXPECT_LT(p.velocity.x, 2.0 * p._max_speed);
+    EXPECT_FALSE(p.get_attacking());
 }
 
 TEST(PlayerHealth, ShieldAbsorbsAHitAndComesBack) {

@@ -243,7 +243,9 @@ TEST_F(ContactTest, AHeartHealsUpToTheMaximumAndIsAlwaysTaken) {
 TEST_F(ContactTest, AnEnemyShotIsConsumedEvenWhenThePlayerIsInvulnerable) {
     Player& p = *PlayState::_p;
     p.health = 5;
-    EnemyBullet a(p.x + 10, p.y), b(p.x - 10, p.y);
+    EnemyBullet a, b;
+    a.respawn(p.x + 10, p.y, 0, 0);
+    b.respawn(p.x - 10, p.y, 0, 0);
     state->EnemyShootsPlayer(a, p);
     EXPECT_EQ(p.health, 4);
     EXPECT_DOUBLE_EQ(p.velocity.x, -120);
@@ -274,6 +276,36 @@ TEST_F(ContactTest, ShotBlocksShowDamageAndABrokenBlockStaysBroken) {
     enter(arena());
     state->SwitchRooms(41, -1);
     EXPECT_TRUE(PlayState::_room->breaks.empty());
+}
+
+TEST_F(ContactTest, ABlockBrokenWhileItShakesClearsItsOwnCell) {
+    // Two blocks side by side; the right one is hit and broken while its
+    // shake holds it 2 pixels to the left, over its neighbour's cell.
+    RoomDraw d;
+    d.number = 41;
+    d.rows = {"S.......", "...BB...", "########"};
+    enter(d);
+    RoomDef& def = *PlayState::rooms[41];
+    std::shared_ptr<Breakables> right;
+    for (auto& b : PlayState::_room->breaks)
+        if (b->sX == 32) right = b;
+    ASSERT_TRUE(right);
+    Bullet first;
+    state->shotBreak(*right, first);
+    steps(1);
+    ASSERT_LT(right->x, 32);  // mid-shake
+    for (int i = 0; i < 2; ++i) {
+        Bullet shot;
+        state->shotBreak(*right, shot);
+    }
+    ASSERT_FALSE(right->alive);
+    EXPECT_EQ(def.BreakDefs[1][3], 3);
+    EXPECT_EQ(def.BreakDefs[1][4], 0);
+    // Coming back, the untouched block is there and the broken one is not.
+    enter(arena());
+    state->SwitchRooms(41, -1);
+    ASSERT_EQ(PlayState::_room->breaks.size(), 1u);
+    EXPECT_EQ(PlayState::_room->breaks[0]->x, 24);
 }
 
 TEST_F(ContactTest, WallsTellAShotTheAxisItHitBeforeTheyStopIt) {

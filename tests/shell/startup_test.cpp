@@ -137,3 +137,19 @@ TEST(Simulator, AShotPastTheLastStepIsAnError) {
     EXPECT_NE(r.exitCode, 0);
     EXPECT_NE(r.err.find("past the last step"), std::string::npos);
 }
+
+TEST(Simulator, ARelativeShotPathIsWrittenWhereTheSimulatorWasStarted) {
+    // The game moves into its own folder when it starts; the picture must
+    // not follow it there.
+    std::string dir = testing_support::makeTempDir();
+    auto r = runProcess("cd '" + dir + "' && " + simPath() + " --frames 2 --shot 1:shots/relative.png");
+    // A folder that does not exist is an error, not a crash.
+    EXPECT_NE(r.exitCode, 0);
+    EXPECT_NE(r.err.find("shots/relative.png"), std::string::npos) << r.err;
+    r = runProcess("cd '" + dir + "' && " + simPath() + " --frames 2 --shot 1:relative.png");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    std::ifstream f(dir + "/relative.png", std::ios::binary);
+    EXPECT_TRUE(f.good());
+    std::remove((dir + "/relative.png").c_str());
+    rmdir(dir.c_str());
+}

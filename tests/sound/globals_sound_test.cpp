@@ -341,12 +341,37 @@ TEST_F(GlobalsSound, MuteTogglesOnReleaseNotOnPress) {
     EXPECT_FALSE(sound().muted());
 }
 
-TEST_F(GlobalsSound, EffectsCompleteOnTimeWithoutAnAudioDevice) {
-    sound().setOutput(nullptr);
-    int done = 0;
-    Globals::playSound(Globals::SOUND_ROAR, [&] { ++done; });
-    EXPECT_EQ(stepsUntil([&] { return done > 0; }), 30);  // 0.5 s
-    EXPECT_EQ(done, 1);
+TEST_F(GlobalsSound, AnEffectsCompletionAlwaysComes) {
+    // Bosses wait for a sound's end to go on (a roar before the charge): the
+    // completion must come whatever happens to the sound itself.
+    Globals::sounds[Globals::SOUND_TALK] = "assets/sounds/not-there.wav";
+    struct Case {
+        const char* what;
+        int id;
+        bool device, muted;
+        int steps;
+    };
+    const Case cases[] = {
+        {"played", Globals::SOUND_ROAR, true, false, 30},  // 0.5 s
+        {"muted", Globals::SOUND_ROAR, true, true, 30},
+        {"no audio device", Globals::SOUND_ROAR, false, false, 30},
+        {"could not be loaded", Globals::SOUND_TALK, true, false, 1},
+        {"no such id", 99, true, false, 1},
+        {"negative id", -1, true, false, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        sound().setOutput(c.device ? &out_ : nullptr);
+        sound().setMuted(c.muted);
+        int done = 0;
+        Globals::playSound(c.id, [&] { ++done; });
+        EXPECT_EQ(done, 0);  // never during the call
+        EXPECT_EQ(stepsUntil([&] { return done > 0; }), c.steps);
+        step(40);
+        EXPECT_EQ(done, 1);
+    }
+    sound().setMuted(false);
+    sound().setOutput(&out_);
     // Ids outside the tables play nothing and fail nothing.
     Globals::playSound(99);
     Globals::playSound(-1);

@@ -3,6 +3,8 @@
 // switches; the decoders and the SDL_mixer output on the dummy driver.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <cmath>
 
 #include "engine/audio.hpp"
@@ -76,6 +78,45 @@ TEST_F(SoundSystemTest, CompletionFiresOnTheStepTheLengthSaysWithOrWithoutADevic
             EXPECT_TRUE(sound().list().empty());
         }
     }
+}
+
+TEST_F(SoundSystemTest, EffectsShareAFixedPoolOfVoicesTheOldestOfTheSameSoundGivingWayFirst) {
+    const int pool = SoundSystem::EFFECT_VOICES;
+    // An enemy fires every step for a second (its one-second shot sound
+    // would pile up sixty voices), while a looping hum plays on.
+    auto hum = sound().play("fx/quarter.wav", 1, true);
+    std::vector<std::shared_ptr<Sound>> shots;
+    int shotsDone = 0;
+    int most = 0;
+    for (int i = 0; i < 60; ++i) {
+        shots.push_back(sound().play("fx/long.wav", 1, false, true, [&] { ++shotsDone; }));
+        most = std::max(most, sound().effectVoices());
+        game_.steps(1);
+    }
+    EXPECT_EQ(most, pool);
+    // The hum kept its voice: each new shot took the oldest shot's.
+    EXPECT_NE(hum->voice(), 0u);
+    EXPECT_EQ(out_.voicesOf("fx/quarter.wav").size(), 1u);
+    EXPECT_EQ(out_.voicesOf("fx/long.wav").size(), std::size_t(pool - 1));
+    // Shots that lost their voice still end when their length says.
+    game_.steps(60);
+    EXPECT_EQ(shotsDone, 60);
+    hum->stop();
+
+    // With the pool full of one sound, another sound takes the oldest voice of all.
+    std::vector<std::shared_ptr<Sound>> held;
+    for (int i = 0; i < pool; ++i) held.push_back(sound().play("fx/long.wav", 1, true));
+    auto first = held.front();
+    const auto firstVoice = first->voice();
+    sound().play("fx/odd.wav");
+    EXPECT_EQ(sound().effectVoices(), pool);
+    EXPECT_EQ(first->voice(), 0u);
+    EXPECT_EQ(out_.voices().count(firstVoice), 0u);
+    EXPECT_NE(held[1]->voice(), 0u);
+    // Music streams never count.
+    sound().playMusic("music/two.ogg");
+    EXPECT_EQ(sound().effectVoices(), pool);
+    EXPECT_NE(sound().music()->voice(), 0u);
 }
 
 TEST_F(SoundSystemTest, TheDeviceHearsOwnTimesGlobalVolumeAndNothingWhileMuted) {
@@ -299,6 +340,25 @@ TEST(AudioDecode, AnOggStreamLoopsBackToItsLoopStart) {
 }
 
 // ---- the SDL_mixer output, on SDL's dummy driver (no sound card needed) ----
+
+TEST(SdlAudioOutput, WithoutADeviceOneLineSaysSo) {
+    // ALSA on a machine without a sound card (as CI is) writes a screenful
+    // of its own while SDL looks for a device; a driver SDL does not know
+    // fails before any library speaks. Either way the player reads one line.
+    for (const char* driver : {"alsa", "no-such-driver"}) {
+        SCOPED_TRACE(driver);
+        ::setenv("SDL_AUDIODRIVER", driver, 1);
+        testing::internal::CaptureStderr();
+        auto out = SdlAudioOutput::open();
+        const std::string err = testing::internal::GetCapturedStderr();
+        ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+        if (out) {
+            EXPECT_EQ(err, "");  // this machine has a sound card after all
+            continue;
+        }
+        EXPECT_EQ(err, std::string(SdlAudioOutput::NO_DEVICE_MESSAGE) + "\n");
+    }
+}
 
 TEST(SdlAudioOutput, PlaysStopsAndMixesStreamsOnTheDummyDriver) {
     auto out = SdlAudioOutput::open();

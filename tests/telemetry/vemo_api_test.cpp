@@ -302,13 +302,14 @@ TEST_F(Telemetry, NoEndpointConfiguredSendsNothing) {
         VemoAPI::getGUID();
         EXPECT_FALSE(VemoAPI::busy());
         EXPECT_EQ(Globals::guid(), "");
+        // Off means silent: not even the missing player id is mentioned.
         testing::internal::CaptureStderr();
         VemoAPI::sendData();
-        EXPECT_NE(testing::internal::GetCapturedStderr().find("missing guid"), std::string::npos);
         Globals::setGuid("p");
         Globals::AddEvent("died", 1);
         Globals::AddDeath(1, 2, 3);
         VemoAPI::sendData();
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
         EXPECT_FALSE(VemoAPI::busy());
         EXPECT_EQ(*Globals::Events, (Events{{"died", 1}}));
         EXPECT_EQ(*Globals::Deaths, Deaths{"1,2,3"});

@@ -573,6 +573,52 @@ void ArtCompiler::run(Sheet& s, const std::vector<std::string>& lines, const std
                         if (hash01(seed, x, y) < density)
                             s.plot(r, x, y, cs[static_cast<size_t>(hash01(seed, x, y, 1) * cs.size()) % cs.size()]);
             });
+        } else if (cmd == "flow") {
+            // Molten matter streaming down: smooth blobs, stretched along the
+            // flow, that repeat every PERIOD rows. The targeted frames show
+            // one period of the stream between them, frame n of N moved down
+            // n * PERIOD / N rows, so the last runs on into the first and
+            // stacked copies join. Colours go from the coolest crust to the
+            // hottest channel; the banks (the region's left and right edges)
+            // run cooler.
+            if (w.size() < 9) fail(where, lineNo, "'flow' needs X Y W H PERIOD SEED and two colours or more");
+            int X = I(1), Y = I(2), W = I(3), H = I(4), period = I(5), seed = I(6);
+            if (period < 8 || period % 8 != 0) fail(where, lineNo, "flow period must be a positive multiple of 8");
+            std::vector<Color> cs;
+            for (size_t k = 7; k < w.size(); ++k) cs.push_back(C(k));
+            needSize();
+            // Value noise on a lattice that wraps every `period` rows.
+            auto lattice = [&](int octave, int gx, int gy, int rows) {
+                return hash01(std::uint64_t(seed) + std::uint64_t(octave) * 7919u, gx, ((gy % rows) + rows) % rows);
+            };
+            auto smooth = [](double t) { return t * t * (3 - 2 * t); };
+            auto noiseAt = [&](int octave, double x, double y, double cw, double ch) {
+                const int rows = std::max(1, int(period / ch));
+                const double fx = x / cw, fy = y / ch;
+                const int gx = int(std::floor(fx)), gy = int(std::floor(fy));
+                const double tx = smooth(fx - gx), ty = smooth(fy - gy);
+                const double a = lattice(octave, gx, gy, rows), b = lattice(octave, gx + 1, gy, rows);
+                const double c = lattice(octave, gx, gy + 1, rows), d = lattice(octave, gx + 1, gy + 1, rows);
+                return (a + (b - a) * tx) * (1 - ty) + (c + (d - c) * tx) * ty;
+            };
+            const int frames = int(s.targets.size());
+            for (int n = 0; n < frames; ++n) {
+                const Rect& r = s.targets[size_t(n)];
+                const double drop = double(n) * period / frames;
+                for (int y = Y; y < Y + H; ++y)
+                    for (int x = X; x < X + W; ++x) {
+                        const double u = x - X, v = y - Y - drop;
+                        double value = 0.7 * noiseAt(0, u, v, 9, period / 2.0) + 0.3 * noiseAt(1, u, v, 4, period / 4.0);
+                        const double edge = std::min(u + 0.5, W - u - 0.5) / (W / 2.0);
+                        value = value * (0.55 + 0.45 * std::sqrt(std::clamp(edge * 2, 0.0, 1.0)));
+                        const double level = std::clamp((value - 0.2) * 1.6, 0.0, 0.999) * double(cs.size());
+                        // Ordered dither between neighbouring colours keeps the
+                        // blobs soft without new colours.
+                        size_t i = size_t(level);
+                        if (level - double(i) > bayer(x, y) * 0.3 + 0.7 && i + 1 < cs.size()) ++i;
+                        s.plot(r, x, y, cs[i]);
+                    }
+            }
         } else if (cmd == "checker") {
             args(7, 7);
             int X = I(1), Y = I(2), W = I(3), H = I(4), n = std::max(1, I(5));

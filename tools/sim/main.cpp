@@ -14,6 +14,7 @@
 #include <optional>
 #include <set>
 #include <cerrno>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,7 @@
 #include "engine/platform/headless/headless_platform.hpp"
 #include "engine/renderer.hpp"
 #include "level/PlayState.hpp"
+#include "level/RoomDef.hpp"
 #include "shell/Globals.hpp"
 #include "shell/Main.hpp"
 #include "startup/StartPoints.hpp"
@@ -36,7 +38,7 @@ const char* USAGE =
     "usage: korvenal-sim [--start splash|menu|map|level:L|rush] [--character 0|1] [--difficulty 0|1]\n"
     "                    [--frames N] [--seed S] [--script FILE] [--shot STEP:FILE.png]... [--zoom Z]\n"
     "                    [--trace FILE|-] [--bench] [--draw-every N] [--flush-save STEP]... [--room R]\n"
-    "                    [--boss-health H]\n";
+    "                    [--boss-health H] [--god]\n";
 
 struct Shot {
     long step;  // -1: the last step
@@ -56,6 +58,7 @@ struct Options {
     std::set<long> flushes;
     std::optional<double> bossHealth;
     std::optional<int> room;
+    bool god = false;
 };
 
 [[noreturn]] void usageError(const std::string& msg) {
@@ -96,7 +99,12 @@ Options parseArgs(int argc, char** argv) {
             auto colon = s.find(':');
             if (colon == std::string::npos || colon + 1 >= s.size()) usageError("bad shot \"" + s + "\" (STEP:FILE.png)");
             std::string st = s.substr(0, colon);
-            o.shots.push_back({st == "end" ? -1 : parseNumber(st, "shot step", 0, 100000000), s.substr(colon + 1)});
+            // Relative to where the simulator was started: the game moves into
+            // its own folder when it starts.
+            std::error_code ec;
+            std::filesystem::path file = std::filesystem::absolute(s.substr(colon + 1), ec);
+            if (ec) usageError("bad shot file \"" + s.substr(colon + 1) + "\"");
+            o.shots.push_back({st == "end" ? -1 : parseNumber(st, "shot step", 0, 100000000), file.string()});
         } else if (a == "--zoom") o.zoom = static_cast<int>(parseNumber(need(i), "zoom", 1, 16));
         else if (a == "--trace") o.trace = need(i);
         else if (a == "--bench") o.bench = true;
@@ -104,12 +112,37 @@ Options parseArgs(int argc, char** argv) {
         else if (a == "--flush-save") o.flushes.insert(parseNumber(need(i), "flush step", 0, 100000000));
         else if (a == "--room") o.room = static_cast<int>(parseNumber(need(i), "room", 0, 41));
         else if (a == "--boss-health") o.bossHealth = double(parseNumber(need(i), "boss health", 2, 100000));
+        else if (a == "--god") o.god = true;
         else if (a == "--help" || a == "-h") {
             std::fputs(USAGE, stdout);
             std::exit(0);
         } else usageError("unknown option \"" + a + "\"");
     }
     return o;
+}
+
+// Enters room R of the running level: at its start cell, or at its first
+// door when it has no start cell. False with the reason when the game is not
+// in a level, the room is not one of the level's, or it has neither.
+bool enterRoom(engine::Game& game, int room, std::string& error) {
+    auto* level = dynamic_cast<PlayState*>(game.state());
+    if (!level) {
+        error = "the game is not in a level after the first step";
+        return false;
+    }
+    const auto& rooms = PlayState::rooms;
+    if (std::size_t(room) >= rooms.size() || !rooms[std::size_t(room)]) {
+        error = "not a room of this level";
+        return false;
+    }
+    const RoomDef& def = *rooms[std::size_t(room)];
+    if (def.pStartX >= 0 && def.pStartY >= 0) level->SwitchRooms(room, -1);
+    else if (!def.DoorDefs.empty()) level->SwitchRooms(room, 0);
+    else {
+        error = "the room has no start cell and no door";
+        return false;
+    }
+    return true;
 }
 
 // Times of the steady state: every step but the first and those that switch
@@ -166,7 +199,7 @@ int main(int argc, char** argv) {
         }
     }
 
-    bool shotFailed = false;
+    bool shotFailed = false, roomFailed = false;
     Timing stepTime, drawTime;
     long steadySteps = 0, draws = 0;
     double runSeconds = 0;
@@ -174,6 +207,8 @@ int main(int argc, char** argv) {
     int rc = Startup::run(platform, [&](DocumentClass& root) {
         engine::Game& game = root.game();
         if (opt.seed) game.random.setSeed(*opt.seed);
+        // The agent takes no damage; hits are still traced.
+        Globals::GodMode = opt.god;
         std::set<int> held;
         // A script that names pad inputs plugs in one virtual pad before the first step.
         const int pad = script.usesPad() ? platform.connectPad() : -1;
@@ -217,9 +252,16 @@ int main(int argc, char** argv) {
             auto t0 = clock::now();
             game.step();
             // A level run may begin in another room of the level: entered
-            // at its start cell once the level stands.
-            if (step == 0 && opt.room)
-                if (auto* level = dynamic_cast<PlayState*>(game.state())) level->SwitchRooms(*opt.room, -1);
+            // at its start cell once the level stands, or at its first door
+            // when it has none.
+            if (step == 0 && opt.room) {
+                std::string error;
+                if (!enterRoom(game, *opt.room, error)) {
+                    std::fprintf(stderr, "korvenal-sim: --room %d: %s\n", *opt.room, error.c_str());
+                    roomFailed = true;
+                    break;
+                }
+            }
             // As a screen that saves would: the slot is written and the records posted.
             if (opt.flushes.count(step)) Globals::flushSave();
             auto t1 = clock::now();
@@ -256,7 +298,7 @@ int main(int argc, char** argv) {
         runSeconds = std::chrono::duration<double>(clock::now() - runStart).count();
     });
     engine::EventLog::setSink(nullptr);
-    if (rc != 0) return 1;
+    if (rc != 0 || roomFailed) return 1;
     for (auto& s : opt.shots)
         if (s.step >= opt.frames) {
             std::fprintf(stderr, "korvenal-sim: shot step %ld is past the last step %ld\n", s.step, opt.frames - 1);
