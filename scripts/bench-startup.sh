@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # Start-up benchmark: the time from starting the game to its first drawn frame
 # under a virtual X display, beside a bare SDL program that opens the same
-# window (640x480, resizable, full screen) and renderer and presents one frame.
+# window and renderer and presents one frame. Xvfb has no window manager, so
+# the game's window stays the 640x480 resizable one it made (full screen
+# cannot be granted there); the bare program opens just that one, without
+# asking for full screen (which would only make SDL wait for an answer).
 # Both run in turn, RUNS times each; the medians and their ratio are printed.
 #
 #   scripts/bench-startup.sh [GAME] [RUNS]     (GAME: build/korvenal by default)
@@ -65,7 +68,7 @@ cat >"$WORK/bare.c" <<'C'
 int main(void) {
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER) != 0) return 1;
     SDL_Window* w = SDL_CreateWindow("Korvenal: Dravic Edition", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 640,
-                                     480, SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_FULLSCREEN_DESKTOP);
+                                     480, SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE);
     if (!w) return 1;
     SDL_Renderer* r = SDL_CreateRenderer(w, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
     if (!r) r = SDL_CreateRenderer(w, -1, SDL_RENDERER_SOFTWARE);

@@ -130,6 +130,8 @@ public:
     void warmUp(const std::vector<std::string>& ids);
     // Decodes the next asset asked for, if any; true when one was.
     bool warmUpOne();
+    // Whether the asset was decoded or read already (played, cached or warmed up).
+    bool cached(const std::string& id) const { return cache_.count(id) != 0; }
 
     // Plays an effect (or a music asset as a one-off track).
     std::shared_ptr<Sound> play(const std::string& id, double volume = 1, bool looped = false,

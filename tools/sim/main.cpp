@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
@@ -147,6 +148,13 @@ bool enterRoom(engine::Game& game, int room, std::string& error) {
 
 // Times of the steady state: every step but the first and those that switch
 // the state or the room (they build a whole room), and the draws after them.
+// Processor time used by the whole process so far, in seconds.
+double cpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
 struct Timing {
     std::vector<double> samples;
     // "median M ms, 99th percentile P ms, worst W ms" (or "none").
@@ -202,7 +210,7 @@ int main(int argc, char** argv) {
     bool shotFailed = false, roomFailed = false;
     Timing stepTime, drawTime;
     long steadySteps = 0, draws = 0;
-    double runSeconds = 0;
+    double runSeconds = 0, runCpuSeconds = 0;
     engine::HeadlessPlatform platform(opt.zoom);
     int rc = Startup::run(platform, [&](DocumentClass& root) {
         engine::Game& game = root.game();
@@ -217,6 +225,7 @@ int main(int argc, char** argv) {
         std::vector<engine::InputEvent> events;
         using clock = std::chrono::steady_clock;
         const auto runStart = clock::now();
+        const double cpuStart = cpuSeconds();
         stepTime.samples.reserve(static_cast<size_t>(opt.frames));
         const engine::State* lastState = nullptr;
         int lastRoom = PlayState::_current_room;
@@ -296,6 +305,7 @@ int main(int argc, char** argv) {
             }
         }
         runSeconds = std::chrono::duration<double>(clock::now() - runStart).count();
+        runCpuSeconds = cpuSeconds() - cpuStart;
     });
     engine::EventLog::setSink(nullptr);
     if (rc != 0 || roomFailed) return 1;
@@ -305,8 +315,12 @@ int main(int argc, char** argv) {
             shotFailed = true;
         }
     if (opt.bench) {
-        std::printf("run: %ld steps and %ld draws in %.3f s (%.0f steps per second)\n", opt.frames, draws, runSeconds,
-                    runSeconds > 0 ? double(opt.frames) / runSeconds : 0.0);
+        // The processor time too: on a busy machine the wall clock mostly
+        // measures the wait for a core.
+        auto perSecond = [&](double seconds) { return seconds > 0 ? double(opt.frames) / seconds : 0.0; };
+        std::printf("run: %ld steps and %ld draws in %.3f s (%.0f steps per second), %.3f s of processor time (%.0f "
+                    "steps per second)\n",
+                    opt.frames, draws, runSeconds, perSecond(runSeconds), runCpuSeconds, perSecond(runCpuSeconds));
         std::printf("steady steps (%ld): %s\n", steadySteps, stepTime.summary().c_str());
         std::printf("steady draws (%zu): %s\n", drawTime.samples.size(), drawTime.summary().c_str());
     }
