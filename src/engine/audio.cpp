@@ -104,9 +104,39 @@ private:
     SDL_AudioStream* stream_;
 };
 
+// The layouts the decoders take: resampling a rate far below ours would
+// multiply a small file into gigabytes.
+constexpr int MAX_FILE_CHANNELS = 8;
+constexpr long MIN_FILE_RATE = 1000, MAX_FILE_RATE = 384000;
+
+bool supportedLayout(int channels, long rate) {
+    return channels >= 1 && channels <= MAX_FILE_CHANNELS && rate >= MIN_FILE_RATE && rate <= MAX_FILE_RATE;
+}
+
+std::uint32_t littleEndian32(const std::uint8_t* p) {
+    return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 | std::uint32_t(p[3]) << 24;
+}
+
+// Whether the data chunk claims no more bytes than the file holds. SDL sets
+// aside what the chunk claims before it reads, so a few damaged bytes could
+// ask for gigabytes. A file without a data chunk is left to SDL to refuse.
+bool wavDataFits(const std::uint8_t* data, std::size_t size) {
+    std::size_t at = 12;  // past RIFF, its length and WAVE
+    while (size >= 8 && at <= size - 8) {
+        const std::uint64_t length = littleEndian32(data + at + 4);
+        if (std::memcmp(data + at, "data", 4) == 0) return length <= size - at - 8;
+        at += 8 + length + (length & 1);
+    }
+    return true;
+}
+
 bool decodeWav(const std::uint8_t* data, std::size_t size, PcmBuffer& out, std::string& error) {
     if (size > std::size_t(std::numeric_limits<int>::max())) {
         error = "file too large";
+        return false;
+    }
+    if (!wavDataFits(data, size)) {
+        error = "the WAV data chunk is longer than the file";
         return false;
     }
     SDL_RWops* rw = SDL_RWFromConstMem(data, int(size));
@@ -115,6 +145,11 @@ bool decodeWav(const std::uint8_t* data, std::size_t size, PcmBuffer& out, std::
     Uint32 len = 0;
     if (!rw || !SDL_LoadWAV_RW(rw, 1, &wavFormat, &buf, &len)) {
         error = std::string("not a readable WAV file: ") + SDL_GetError();
+        return false;
+    }
+    if (!supportedLayout(wavFormat.channels, wavFormat.freq)) {
+        SDL_FreeWAV(buf);
+        error = "unsupported WAV layout";
         return false;
     }
     // Whatever the file holds, bring it to signed 16-bit stereo first (at its
@@ -197,7 +232,7 @@ bool OggStream::open(AudioBytes bytes, std::string& error) {
     }
     impl_->opened = true;
     vorbis_info* vi = ov_info(&impl_->vf, -1);
-    if (!vi || vi->channels < 1 || vi->channels > 8 || vi->rate < 1000 || vi->rate > 384000) {
+    if (!vi || !supportedLayout(vi->channels, vi->rate)) {
         error = "unsupported Ogg Vorbis layout";
         return false;
     }

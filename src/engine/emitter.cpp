@@ -165,6 +165,9 @@ void Emitter::update(double elapsed) {
         }
     }
     Group::update(elapsed);
+    // Particles that end early (an explosion ball that finished its
+    // animation) need not keep a spent emitter alive for the whole lifespan.
+    if (waitForKill_ && !emitting && countLiving() <= 0) kill();
 }
 
 void Emitter::kill() {

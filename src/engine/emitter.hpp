@@ -22,8 +22,8 @@
 //   the emitter's next update; otherwise one particle every `frequency`
 //   seconds (every update when 0), stopping after `quantity` when that is
 //   above 0. When emission ends the emitter waits; once lifespan.max seconds
-//   have passed it kills itself (and its particles), so a layer's recycle
-//   hands it out again.
+//   have passed, or sooner once none of its particles is alive, it kills
+//   itself (and its particles), so a layer's recycle hands it out again.
 // - Emitting a particle: it is recycled from the group and reset at (0, 0),
 //   then given, drawing from the game's generator in this order: lifespan;
 //   velocity (CIRCLE: a direction uniform in launchAngle, degrees, 0 to the

@@ -1,22 +1,33 @@
 #include "engine/save.hpp"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <map>
 
 #include "engine/log.hpp"
-#include "engine/serializer.hpp"
 
 namespace engine {
 
 namespace {
 
 std::string g_storageFolder;
+// The slots this process owns, by file path: the descriptor that holds the
+// lock. Kept open (so locked) until the storage folder changes or the
+// process ends; a slot bound again reuses its lock.
+std::map<std::string, int> g_slotLocks;
+
+constexpr const char* TEMP_INFIX = ".tmp.";
+// Symlinks followed before a path counts as a loop, as the kernel does.
+constexpr int MAX_LINK_HOPS = 40;
 
 std::string joinPath(std::string a, std::string_view b) {
     if (b.empty()) return a;
@@ -25,23 +36,81 @@ std::string joinPath(std::string a, std::string_view b) {
     return a;
 }
 
+std::string folderOf(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
 std::string errnoText(int err) { return std::strerror(err); }
 
-enum class ReadStatus { Ok, Missing, Failed };
+enum class LockStatus { Held, Busy, Unavailable };
 
-// Reads a whole file of at most `limit` bytes.
+LockStatus lockSlot(const std::string& path, std::string& error) {
+    if (g_slotLocks.count(path)) return LockStatus::Held;
+    const std::string lockPath = path + ".lock";
+    int fd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
+    if (fd < 0) {
+        error = "cannot open \"" + lockPath + "\": " + errnoText(errno);
+        return LockStatus::Unavailable;
+    }
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        const int err = errno;
+        ::close(fd);
+        if (err == EWOULDBLOCK) return LockStatus::Busy;
+        error = "cannot lock \"" + lockPath + "\": " + errnoText(err);
+        return LockStatus::Unavailable;
+    }
+    g_slotLocks.emplace(path, fd);
+    return LockStatus::Held;
+}
+
+void releaseSlotLocks() {
+    for (auto& [path, fd] : g_slotLocks) ::close(fd);
+    g_slotLocks.clear();
+}
+
+// The file a write lands in: the path with the symlinks at its end followed,
+// so a symlinked save is written through to its target. A dangling link
+// names the file to create.
+bool writeTarget(const std::string& path, std::string& target, std::string& error) {
+    std::string p = path;
+    for (int hop = 0; hop < MAX_LINK_HOPS; ++hop) {
+        struct stat st {};
+        if (::lstat(p.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) {
+            target = p;
+            return true;
+        }
+        char buf[PATH_MAX];
+        const ssize_t n = ::readlink(p.c_str(), buf, sizeof buf);
+        if (n <= 0 || static_cast<std::size_t>(n) >= sizeof buf) {
+            error = "cannot follow the link \"" + p + "\"";
+            return false;
+        }
+        const std::string link(buf, static_cast<std::size_t>(n));
+        p = link.front() == '/' ? link : joinPath(folderOf(p), link);
+    }
+    error = "too many symbolic links at \"" + path + "\"";
+    return false;
+}
+
+enum class ReadStatus { Ok, Missing, TooLarge, Unreadable };
+
+// Reads a whole regular file of at most `limit` bytes. Never blocks on a
+// pipe or a device: it opens without waiting and refuses anything that is
+// not a regular file.
 ReadStatus readFile(const std::string& path, std::size_t limit, std::string& out, std::string& error) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) {
         if (errno == ENOENT) return ReadStatus::Missing;
         error = errnoText(errno);
-        return ReadStatus::Failed;
+        return ReadStatus::Unreadable;
     }
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         error = "not a regular file";
         ::close(fd);
-        return ReadStatus::Failed;
+        return ReadStatus::Unreadable;
     }
     out.clear();
     char buf[8192];
@@ -51,13 +120,13 @@ ReadStatus readFile(const std::string& path, std::size_t limit, std::string& out
         if (n < 0) {
             error = errnoText(errno);
             ::close(fd);
-            return ReadStatus::Failed;
+            return ReadStatus::Unreadable;
         }
         if (n == 0) break;
         if (out.size() + static_cast<std::size_t>(n) > limit) {
             error = "file larger than " + std::to_string(limit) + " bytes";
             ::close(fd);
-            return ReadStatus::Failed;
+            return ReadStatus::TooLarge;
         }
         out.append(buf, static_cast<std::size_t>(n));
     }
@@ -89,16 +158,40 @@ void syncFolder(const std::string& folder) {
     ::close(fd);
 }
 
+// Temporary files of writes that died before their rename. Only the slot's
+// owner calls this, so no other write can be under way.
+void removeStaleTemporaries(const std::string& target) {
+    const std::string folder = folderOf(target);
+    const std::string prefix = target.substr(target.rfind('/') + 1) + TEMP_INFIX;
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir) return;
+    while (dirent* e = ::readdir(dir)) {
+        if (std::strncmp(e->d_name, prefix.c_str(), prefix.size()) == 0)
+            ::unlink(joinPath(folder, e->d_name).c_str());
+    }
+    ::closedir(dir);
+}
+
 }  // namespace
 
-void Save::setStorageFolder(std::string folder) { g_storageFolder = std::move(folder); }
+void Save::setStorageFolder(std::string folder) {
+    if (folder != g_storageFolder) releaseSlotLocks();
+    g_storageFolder = std::move(folder);
+}
 const std::string& Save::storageFolder() { return g_storageFolder; }
+
+void Save::keepInMemory(std::string why) {
+    memoryOnlyReason_ = std::move(why);
+    trace("The save \"" + name_ + "\" is kept in memory only: " + memoryOnlyReason_);
+    EventLog::emit("save_memory_only", {{"name", name_}, {"why", memoryOnlyReason_}});
+}
 
 bool Save::bind(std::string_view name, std::string_view localPath) {
     name_ = std::string(name);
     data_ = Value::object();
     bound_ = true;
     keepOff_ = false;
+    memoryOnlyReason_.clear();
     if (g_storageFolder.empty()) {
         folder_.clear();
         path_.clear();
@@ -108,23 +201,43 @@ bool Save::bind(std::string_view name, std::string_view localPath) {
     folder_ = joinPath(g_storageFolder, localPath);
     path_ = joinPath(folder_, name_ + ".sol");
 
+    std::error_code ec;
+    std::filesystem::create_directories(folder_, ec);
+    std::string lockError;
+    const LockStatus lock = lockSlot(path_, lockError);
+    // Without a lock to take (a read-only folder, a file system without
+    // locks) the slot is still used: its flushes report their own failures.
+    if (lock == LockStatus::Unavailable) trace("The save \"" + name_ + "\" is not locked: " + lockError);
+    if (lock == LockStatus::Held) {
+        std::string target, ignored;
+        if (writeTarget(path_, target, ignored)) removeStaleTemporaries(target);
+    }
+
     std::string text, error;
     switch (readFile(path_, MAX_FILE_SIZE, text, error)) {
-        case ReadStatus::Missing: return true;
+        case ReadStatus::Missing: break;
+        case ReadStatus::Unreadable:
+            keepInMemory("\"" + path_ + "\" cannot be read (" + error + "); it is left as it is");
+            return false;
+        case ReadStatus::TooLarge: break;
         case ReadStatus::Ok: {
-            if (text.empty()) return true;
+            if (text.empty()) break;
             UnserializeResult r = unserialize(text);
             if (r.ok && r.value.isObject()) {
                 data_ = std::move(r.value);
-                return true;
+                break;
             }
             error = r.ok ? "the saved value is not an object" : r.error;
             break;
         }
-        case ReadStatus::Failed: break;
     }
+    if (lock == LockStatus::Busy)
+        keepInMemory("another copy of the game is using \"" + path_ + "\"; this copy's progress is not written");
+    if (error.empty()) return true;
+
     trace("Could not unserialize SharedObject: " + error);
-    moveAside();
+    // The file belongs to the copy that owns the slot: only that one keeps it aside.
+    if (!memoryOnly()) moveAside();
     return false;
 }
 
@@ -142,22 +255,37 @@ bool Save::moveAside() {
 
 bool Save::flush() {
     auto failed = [&](const std::string& why) {
-        trace("Could not flush the save \"" + name_ + "\": " + why);
+        if (!why.empty()) trace("Could not flush the save \"" + name_ + "\": " + why);
         EventLog::emit("save", {{"name", name_}, {"ok", false}});
         return false;
     };
     if (!bound_) return failed("the slot is not bound");
     if (path_.empty()) return failed("there is no storage folder");
+    if (memoryOnly()) return failed("");
     if (keepOff_ && !moveAside()) return failed("an unreadable save is in the way");
 
-    std::error_code ec;
-    std::filesystem::create_directories(folder_, ec);
-    if (ec) return failed("cannot create \"" + folder_ + "\": " + ec.message());
-
+    // What the reader would refuse is never written: the next start would
+    // throw the whole slot away.
     const std::string text = serialize(data_);
-    const std::string tmp = path_ + ".tmp";
-    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) return failed("cannot write \"" + tmp + "\": " + errnoText(errno));
+    if (text.size() > MAX_FILE_SIZE)
+        return failed("it would take " + std::to_string(text.size()) + " bytes, more than the " +
+                      std::to_string(MAX_FILE_SIZE) + " the game reads back; the old file is kept");
+    UnserializeResult check = unserialize(text);
+    if (!check.ok) return failed("the game could not read it back (" + check.error + "); the old file is kept");
+
+    std::string target, error;
+    if (!writeTarget(path_, target, error)) return failed(error);
+    const std::string folder = folderOf(target);
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    if (ec) return failed("cannot create \"" + folder + "\": " + ec.message());
+
+    std::string tmp = target + TEMP_INFIX + "XXXXXX";
+    int fd = ::mkostemp(tmp.data(), O_CLOEXEC);
+    if (fd < 0) return failed("cannot write beside \"" + target + "\": " + errnoText(errno));
+    // A file that exists keeps its permissions; a new one is the player's alone.
+    struct stat old {};
+    if (::stat(target.c_str(), &old) == 0) ::fchmod(fd, old.st_mode & 07777);
     bool ok = writeAll(fd, text);
     int err = errno;
     if (ok && ::fsync(fd) != 0) {
@@ -168,7 +296,7 @@ bool Save::flush() {
         ok = false;
         err = errno;
     }
-    if (ok && ::rename(tmp.c_str(), path_.c_str()) != 0) {
+    if (ok && ::rename(tmp.c_str(), target.c_str()) != 0) {
         ok = false;
         err = errno;
     }
@@ -176,21 +304,24 @@ bool Save::flush() {
         ::unlink(tmp.c_str());
         return failed(errnoText(err));
     }
-    syncFolder(folder_);
+    syncFolder(folder);
     EventLog::emit("save", {{"name", name_}, {"ok", true}});
     return true;
 }
 
 bool Save::erase() {
     data_ = Value::object();
-    if (path_.empty()) return true;
-    bool ok = true;
-    if (::unlink(path_.c_str()) != 0 && errno != ENOENT) {
-        trace("Could not erase the save \"" + path_ + "\": " + errnoText(errno));
-        ok = false;
+    if (path_.empty() || memoryOnly()) return true;
+    std::string target, error;
+    if (!writeTarget(path_, target, error)) {
+        trace("Could not erase the save \"" + path_ + "\": " + error);
+        return false;
     }
-    ::unlink((path_ + ".tmp").c_str());
-    return ok;
+    if (::unlink(target.c_str()) != 0 && errno != ENOENT) {
+        trace("Could not erase the save \"" + target + "\": " + errnoText(errno));
+        return false;
+    }
+    return true;
 }
 
 }  // namespace engine

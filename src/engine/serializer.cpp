@@ -33,42 +33,51 @@ struct ReadError : std::runtime_error {
 
 std::string formatFloat(double d) {
     // to_chars with a precision prints as printf's %.15g does, but never
-    // depends on the locale's decimal point.
+    // depends on the locale's decimal point. Fifteen digits do not always
+    // name the double (0.1 + 0.2, the largest double, which they even round
+    // out of range): those take the shortest form that reads back exactly.
     char buf[64];
     auto r = std::to_chars(buf, buf + sizeof buf, d, std::chars_format::general, 15);
+    double back = 0;
+    auto b = std::from_chars(buf, r.ptr, back);
+    if (b.ec == std::errc() && b.ptr == r.ptr && back == d) return std::string(buf, r.ptr);
+    r = std::to_chars(buf, buf + sizeof buf, d, std::chars_format::general);
     return std::string(buf, r.ptr);
 }
 
 std::string encodeString(std::string_view s) {
     static const char* HEX = "0123456789ABCDEF";
-    std::string out;
-    out.reserve(s.size());
+    std::size_t size = 0;
+    for (unsigned char c : s) size += keptAsIs(c) ? 1 : 3;
+    std::string out(size, '\0');
+    char* o = out.data();
     for (unsigned char c : s) {
         if (keptAsIs(c)) {
-            out.push_back(static_cast<char>(c));
+            *o++ = static_cast<char>(c);
         } else {
-            out.push_back('%');
-            out.push_back(HEX[c >> 4]);
-            out.push_back(HEX[c & 15]);
+            *o++ = '%';
+            *o++ = HEX[c >> 4];
+            *o++ = HEX[c & 15];
         }
     }
     return out;
 }
 
 bool decodeString(std::string_view s, std::string& out) {
-    out.clear();
-    out.reserve(s.size());
+    out.assign(s.size(), '\0');
+    char* o = out.data();
     for (std::size_t i = 0; i < s.size(); ++i) {
         if (s[i] != '%') {
-            out.push_back(s[i]);
+            *o++ = s[i];
             continue;
         }
         if (i + 2 >= s.size()) return false;
         int hi = hexValue(s[i + 1]), lo = hexValue(s[i + 2]);
         if (hi < 0 || lo < 0) return false;
-        out.push_back(static_cast<char>(hi * 16 + lo));
+        *o++ = static_cast<char>(hi * 16 + lo);
         i += 2;
     }
+    out.resize(static_cast<std::size_t>(o - out.data()));
     return true;
 }
 
@@ -190,11 +199,20 @@ long long Unserializer::readDigits(bool allowSign) {
     return negative ? -v : v;
 }
 
+void Unserializer::charge(std::size_t bytes) {
+    if (bytes > MAX_COST - cost_)
+        fail("Data expands past the reader's budget of " + std::to_string(MAX_COST) + " bytes");
+    cost_ += bytes;
+}
+
 std::string Unserializer::readString(char tag) {
     if (tag == 'R') {
         long long index = readDigits(false);
         if (index < 0 || static_cast<std::size_t>(index) >= strings_.size()) fail("Invalid string reference");
-        return strings_[static_cast<std::size_t>(index)];
+        // Every reference is a new copy: it costs its bytes again.
+        const std::string& s = strings_[static_cast<std::size_t>(index)];
+        charge(s.size());
+        return s;
     }
     long long len = readDigits(false);
     if (peek() != ':') failChar();
@@ -202,6 +220,7 @@ std::string Unserializer::readString(char tag) {
     if (static_cast<unsigned long long>(len) > text_.size() - pos_) fail("Invalid string length");
     std::string out;
     if (!decodeString(text_.substr(pos_, static_cast<std::size_t>(len)), out)) fail("Invalid escape in string");
+    charge(out.size());
     pos_ += static_cast<std::size_t>(len);
     strings_.push_back(out);
     return out;
@@ -209,6 +228,7 @@ std::string Unserializer::readString(char tag) {
 
 Value Unserializer::readValue(int depth) {
     if (pos_ >= text_.size()) fail("Unexpected end of data");
+    charge(VALUE_COST);
     char tag = text_[pos_++];
     switch (tag) {
         case 'n': return Value();
@@ -255,9 +275,10 @@ Value Unserializer::readValue(int depth) {
                 if (c == 'u') {
                     ++pos_;
                     long long k = readDigits(false);
-                    if (k < 1 || static_cast<std::size_t>(k) > MAX_NULL_RUN_TOTAL - nullRunTotal_)
-                        fail("Invalid null run");
-                    nullRunTotal_ += static_cast<std::size_t>(k);
+                    if (k < 1) fail("Invalid null run");
+                    // A run too long to multiply out is past the budget anyway.
+                    const auto n = static_cast<unsigned long long>(k);
+                    charge(n > MAX_COST / VALUE_COST ? MAX_COST + 1 : static_cast<std::size_t>(n) * VALUE_COST);
                     items.resize(items.size() + static_cast<std::size_t>(k));
                     continue;
                 }
@@ -283,6 +304,7 @@ Value Unserializer::readValue(int depth) {
                     fail(tag == 'o' ? "Invalid object key" : "Invalid string map key");
                 }
                 ++pos_;
+                charge(VALUE_COST);
                 std::string key = readString(c);
                 Value v = readValue(depth + 1);
                 auto [it, fresh] = seen.emplace(key, members.size());

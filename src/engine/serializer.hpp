@@ -1,7 +1,7 @@
 // The save text format: a compact one-line text for a Value.
 //
 //   null n, true t, false f, Int 0 z, other Int i<decimal>,
-//   Float d<%.15g> (NaN k, -inf m, +inf p; a whole Float is still d),
+//   Float d<decimal> (NaN k, -inf m, +inf p; a whole Float is still d),
 //   String y<len>:<encoded> the first time, R<index> when repeated,
 //   List a...h (one null n, a run of k >= 2 nulls u<k>),
 //   Object o(name value)*g, StringMap b(key value)*h.
@@ -11,10 +11,20 @@
 // distinct string (values, member names and map keys alike) gets the next
 // index at its first occurrence; each writer run has its own table.
 //
+// A Float is written as "%.15g" prints it when that reads back to the same
+// double (d1, d0.9, d1e+20), otherwise in the shortest form that does (at
+// most 17 digits): what the writer writes always reads back exactly.
+//
 // The reader is bounded: lengths must lie inside the input, back-references
-// inside the table, nesting at most MAX_DEPTH deep, null runs within a
-// budget, escapes valid hex. Anything else fails with a message; nothing
-// malformed can crash it or make it allocate without bound.
+// inside the table, nesting at most MAX_DEPTH deep, escapes valid hex, and
+// everything it produces within a budget of MAX_COST. Every value costs
+// VALUE_COST (each null of a run too, each member name as well) and every
+// string its bytes, counted again at each back-reference, so a short text of
+// repeated references cannot expand without bound. The cost belongs to the
+// value, not to its text: what the writer makes of a value the reader
+// accepted costs no more than the text it was read from, and reads again.
+// Anything else fails with a message; nothing can crash the reader or make it
+// allocate without bound.
 #pragma once
 
 #include <cstddef>
@@ -44,8 +54,10 @@ std::string serialize(const Value& v);
 class Unserializer {
 public:
     static constexpr int MAX_DEPTH = 64;
-    // Nulls that null runs may add over one whole text.
-    static constexpr std::size_t MAX_NULL_RUN_TOTAL = 1u << 16;
+    // About what one value takes in memory.
+    static constexpr std::size_t VALUE_COST = 64;
+    // What one text may produce: some two hundred times a full save of the game.
+    static constexpr std::size_t MAX_COST = 1u << 20;
 
     explicit Unserializer(std::string_view text) : text_(text) {}
 
@@ -55,11 +67,15 @@ public:
     bool atEnd() const { return pos_ >= text_.size(); }
     std::size_t position() const { return pos_; }
     const std::string& error() const { return error_; }
+    // What the reader has produced so far, at most MAX_COST.
+    std::size_t cost() const { return cost_; }
 
 private:
     Value readValue(int depth);
     std::string readString(char tag);
     long long readDigits(bool allowSign);
+    // Counts bytes the reader is about to produce; fails past the budget.
+    void charge(std::size_t bytes);
     [[noreturn]] void fail(const std::string& what) const;
     [[noreturn]] void failChar() const;
     char peek() const { return pos_ < text_.size() ? text_[pos_] : '\0'; }
@@ -67,7 +83,7 @@ private:
     std::string_view text_;
     std::size_t pos_ = 0;
     std::vector<std::string> strings_;
-    std::size_t nullRunTotal_ = 0;
+    std::size_t cost_ = 0;
     std::string error_;
 };
 
@@ -80,7 +96,8 @@ struct UnserializeResult {
 // Reads one value that must span the whole text (trailing bytes are an error).
 UnserializeResult unserialize(std::string_view text);
 
-// A Float as the format writes it: "%.15g" in the C locale ("1", "0.9", "1e+20").
+// A Float as the format writes it, in the C locale ("1", "0.9", "1e+20",
+// "0.30000000000000004"); it reads back to the same double.
 std::string formatFloat(double d);
 
 // The string encoding of the format, and its inverse (false on a bad escape).

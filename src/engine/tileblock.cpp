@@ -94,7 +94,16 @@ void TileBlock::draw(Renderer& renderer, const Camera& camera) {
     const double by = y - offset.y - camera.scroll.y * scrollFactor.y;
     const bool plain = angle == 0 && scale.x == 1 && scale.y == 1;
     int c0 = 0, r0 = 0, c1 = gridCols_ - 1, r1 = gridRows_ - 1;
-    if (plain) {
+    // A wrapping block repeats its whole cells over the view; the part cells
+    // of its right and bottom edges are left out of the pattern.
+    const int periodC = std::max(1, blockW_ / std::max(1, tileW_)), periodR = std::max(1, blockH_ / std::max(1, tileH_));
+    const bool wrapping = wrap && plain && tileW_ > 0 && tileH_ > 0;
+    if (wrapping) {
+        c0 = toInt(std::floor(-bx / tileW_));
+        r0 = toInt(std::floor(-by / tileH_));
+        c1 = toInt(std::floor((camera.width - bx) / tileW_));
+        r1 = toInt(std::floor((camera.height - by) / tileH_));
+    } else if (plain) {
         c0 = std::max(c0, toInt(std::floor(-bx / tileW_)));
         r0 = std::max(r0, toInt(std::floor(-by / tileH_)));
         c1 = std::min(c1, toInt(std::floor((camera.width - bx) / tileW_)));
@@ -110,12 +119,15 @@ void TileBlock::draw(Renderer& renderer, const Camera& camera) {
     p.alpha = alpha_;
     p.color = color;
     p.blend = blend;
+    auto wrapped = [](int i, int n) { return ((i % n) + n) % n; };
     for (int r = r0; r <= r1; ++r)
         for (int c = c0; c <= c1; ++c) {
-            const int t = cells_[static_cast<size_t>(r) * gridCols_ + c];
+            const int cc = wrapping ? wrapped(c, periodC) : c, rr = wrapping ? wrapped(r, periodR) : r;
+            const int t = cells_[static_cast<size_t>(rr) * gridCols_ + cc];
             if (t < 0) continue;
             const int tx = c * tileW_, ty = r * tileH_;
-            const int w = std::min(tileW_, blockW_ - tx), h = std::min(tileH_, blockH_ - ty);
+            const int w = wrapping ? tileW_ : std::min(tileW_, blockW_ - tx);
+            const int h = wrapping ? tileH_ : std::min(tileH_, blockH_ - ty);
             p.x = bx + tx;
             p.y = by + ty;
             // Scale and rotation stay about the block's own origin.

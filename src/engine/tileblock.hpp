@@ -16,6 +16,10 @@
 //   pixels.
 // - colorTransform changes the block's own pixels (its private copy of the
 //   tile image).
+// - wrap: the block's whole cells repeat in every direction over the view
+//   (the pattern anchored at the block's place; part cells at its right and
+//   bottom edges are left out), so a scrolling backdrop never shows a hole.
+//   Only for a block drawn unrotated at scale 1.
 // - Like a wall piece it starts immovable, not moving and not active.
 #pragma once
 
@@ -44,6 +48,8 @@ public:
     // truncated) and adds the offsets.
     void colorTransform(double redMult, double greenMult, double blueMult, double alphaMult = 1, double redOffset = 0,
                         double greenOffset = 0, double blueOffset = 0, double alphaOffset = 0);
+
+    bool wrap = false;
 
     int blockWidth() const { return blockW_; }
     int blockHeight() const { return blockH_; }

@@ -72,22 +72,19 @@ void EnemyBullet::kill() {
     ObjBullet::kill();
 }
 
-void EnemyBullet::hitFloor() {
+void EnemyBullet::bounceOrEnd(double keep) {
     if (bouncy()) {
-        elasticity = FLOOR_BOUNCE;
+        elasticity = keep;
     } else {
         hit = 1;
         kill();
     }
 }
 
+void EnemyBullet::hitFloor() { bounceOrEnd(FLOOR_BOUNCE); }
+
 void EnemyBullet::hitWall() {
-    if (bouncy()) {
-        elasticity = WALL_BOUNCE;
-    } else {
-        hit = 1;
-        kill();
-    }
+    bounceOrEnd(WALL_BOUNCE);
     PlayState::makeSpark(x + width / 2, y + height / 2);
 }
 

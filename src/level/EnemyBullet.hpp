@@ -65,4 +65,6 @@ protected:
 
 private:
     bool bouncy() const { return _type == BOUNCY; }
+    // A bouncy shot bounces keeping `keep` of its speed; any other ends here.
+    void bounceOrEnd(double keep);
 };

@@ -324,6 +324,11 @@ void PlayState::SwitchRooms(int room, int door, bool restart) {
                       "; the agent stays where it is");
         return;
     }
+    if (switchingRooms_) {
+        afterSwitch_.push_back([this, room, door, restart] { SwitchRooms(room, door, restart); });
+        return;
+    }
+    switchingRooms_ = true;
     Globals::Freeze = true;
 
     if (_current_room >= 0 && _room) {
@@ -357,6 +362,11 @@ void PlayState::SwitchRooms(int room, int door, bool restart) {
     // The boss rush fades each room in from black; play resumes after it.
     if (msgs) msgs->fadeIn([] { Globals::Freeze = false; });
     else Globals::Freeze = false;
+
+    switchingRooms_ = false;
+    auto waiting = std::move(afterSwitch_);
+    afterSwitch_.clear();
+    for (auto& next : waiting) next();
 }
 
 void PlayState::dropRainbow() {
@@ -392,6 +402,12 @@ void PlayState::startDeathFade() {
 }
 
 void PlayState::onDeath() {
+    // The death fade ended while a room was being entered: restart that room
+    // once it stands.
+    if (switchingRooms_) {
+        afterSwitch_.push_back([this] { onDeath(); });
+        return;
+    }
     const int px = engine::toInt(_p->x), py = engine::toInt(_p->y);
     Globals::AddEvent("died", 1);
     Globals::AddDeath(_current_room, px, py);

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -123,15 +124,18 @@ public:
     std::shared_ptr<Messages> msgs;
 
     // ---- The boss fight ----
-    static constexpr int BOSS_NONE = 0;       // no fight yet
-    static constexpr int BOSS_ALIVE = 1;      // a boss lives in the room
-    static constexpr int BOSS_DEFEATED = 2;   // countdown running
-    static constexpr int BOSS_RESOLVING = 3;  // result open (or the mid-boss's room left)
-    static constexpr int BOSS_LEAVING = 5;    // the result was closed
-    static constexpr int BOSS_RUSH_STEP = 6;  // rewards, then the next boss room
-    static constexpr int BOSS_FINISHED = 7;
+    // The course of a boss fight (the numbers are those the trace shows).
+    enum class BossFight : int {
+        NONE = 0,       // no fight yet
+        ALIVE = 1,      // a boss lives in the room
+        DEFEATED = 2,   // countdown running
+        RESOLVING = 3,  // medals, save and the result (or the mid-boss's room is left)
+        LEAVING = 5,    // the result was closed
+        RUSH_STEP = 6,  // rewards, then the next boss room
+        FINISHED = 7,
+    };
     static constexpr double BOSS_DIE_TIME = 3.0;
-    int bossFightState = BOSS_NONE;
+    BossFight bossFightState = BossFight::NONE;
     double bossDieCounter = 0;
 
     // Hearts to match the maximum health, lit up to the player's health.
@@ -169,6 +173,10 @@ public:
     void DefineRooms();
     // Leaves the current room and enters `room` through `door` (-1: its start
     // cell); restart rebuilds the room after a death as it was entered.
+    // Entering a room runs callbacks (the camera is aged a second to settle
+    // on the agent, and a fade may end there): a room change or a death
+    // restart that one of them asks for waits until this change is done,
+    // so the room being built is never replaced under itself.
     void SwitchRooms(int room, int door, bool restart = false);
     void storeTempPowers();
     void restoreTempPowers();
@@ -210,13 +218,23 @@ protected:
 private:
     void createHud();
     void refreshPercentages();
+    // The phases of the fight after the boss's health reached 0.
+    void bossBeaten();
+    void countDownAfterBoss();
+    // False when the fight went on into the next room (the mid-boss).
+    bool resolveBossFight();
+    void leaveBeatenLevel();
     void resolveLevel();
     void bossRushStep();
     void traceBoss();
-    int tracedBossState_ = -1;
+    BossFight tracedBossState_ = BossFight::NONE;
+    bool bossTraced_ = false;
     double tracedBossHealth_ = 0;
 
     void makeUpDoor();
+    // A room change is running; what was asked meanwhile runs after it.
+    bool switchingRooms_ = false;
+    std::vector<std::function<void()>> afterSwitch_;
     // Takes the player's after-image out of the room's trail area and ends it.
     void dropRainbow();
     void startDeathFade();

@@ -49,11 +49,12 @@ int PlayState::medalEarned(int boss, int difficulty, double killPercent, double 
 }
 
 void PlayState::traceBoss() {
-    if (bossFightState == tracedBossState_ && Globals::boss_health == tracedBossHealth_) return;
+    if (bossTraced_ && bossFightState == tracedBossState_ && Globals::boss_health == tracedBossHealth_) return;
+    bossTraced_ = true;
     tracedBossState_ = bossFightState;
     tracedBossHealth_ = Globals::boss_health;
     engine::EventLog::emit("boss", {{"room", _current_room},
-                                    {"state", bossFightState},
+                                    {"state", static_cast<int>(bossFightState)},
                                     {"health", Globals::boss_health},
                                     {"max", Globals::boss_max_health}});
 }
@@ -62,7 +63,7 @@ void PlayState::BossHealth() {
     const RoomDef* def = currentDef();
     if (!def || def->Boss == -1) return;
     if (Globals::boss_health > 1) {
-        bossFightState = BOSS_ALIVE;
+        bossFightState = BossFight::ALIVE;
         traceBoss();
         return;
     }
@@ -72,44 +73,62 @@ void PlayState::BossHealth() {
     if (!_p || !_p->alive || _p->health <= 0) return;
 
     Globals::boss_health = 0;
-    if (bossFightState == BOSS_ALIVE) {
-        Globals::PFreeze = true;
-        bossDieCounter = BOSS_DIE_TIME;
-        bossFightState = BOSS_DEFEATED;
-        if (_current_level != BOSS_RUSH)
-            if (auto music = engine::G::sound().music()) music->stop();
-    } else if (bossFightState == BOSS_DEFEATED) {
-        if (bossDieCounter > 0) bossDieCounter -= engine::G::elapsed();
-        if (bossDieCounter <= 0) {
-            bossDieCounter = 0;
-            bossFightState = BOSS_RESOLVING;
-        }
-    } else if (bossFightState == BOSS_RESOLVING) {
-        Globals::Freeze = true;
-        Globals::PFreeze = false;
-        if (_current_level == BOSS_RUSH) {
-            bossFightState = BOSS_RUSH_STEP;
-        } else if (_current_room == MID_BOSS_ROOM) {
-            // The mid-boss only opens the way on; the state waits for the
-            // next room's boss.
-            traceBoss();
-            SwitchRooms(AFTER_MID_BOSS_ROOM, -1);
-            return;
-        } else {
-            resolveLevel();
-        }
+    switch (bossFightState) {
+        case BossFight::ALIVE: bossBeaten(); break;
+        case BossFight::DEFEATED: countDownAfterBoss(); break;
+        case BossFight::RESOLVING:
+            if (!resolveBossFight()) return;
+            break;
+        default: break;
     }
-
-    if (bossFightState == BOSS_LEAVING) {
-        Globals::AddEvent("beat_level_" + std::to_string(_current_level), 1);
-        ExitScreen(_current_level == 2 || _current_level == 5);
-        bossFightState = BOSS_FINISHED;
-    } else if (bossFightState == BOSS_RUSH_STEP) {
-        bossFightState = BOSS_FINISHED;
+    // Reached from the phases above in the same frame, or set by the result's callback.
+    if (bossFightState == BossFight::LEAVING) {
+        leaveBeatenLevel();
+    } else if (bossFightState == BossFight::RUSH_STEP) {
+        bossFightState = BossFight::FINISHED;
         traceBoss();
         bossRushStep();
     }
     traceBoss();
+}
+
+void PlayState::bossBeaten() {
+    Globals::PFreeze = true;
+    bossDieCounter = BOSS_DIE_TIME;
+    bossFightState = BossFight::DEFEATED;
+    if (_current_level != BOSS_RUSH)
+        if (auto music = engine::G::sound().music()) music->stop();
+}
+
+void PlayState::countDownAfterBoss() {
+    if (bossDieCounter > 0) bossDieCounter -= engine::G::elapsed();
+    if (bossDieCounter <= 0) {
+        bossDieCounter = 0;
+        bossFightState = BossFight::RESOLVING;
+    }
+}
+
+bool PlayState::resolveBossFight() {
+    Globals::Freeze = true;
+    Globals::PFreeze = false;
+    if (_current_level == BOSS_RUSH) {
+        bossFightState = BossFight::RUSH_STEP;
+    } else if (_current_room == MID_BOSS_ROOM) {
+        // The mid-boss only opens the way on; the state waits for the
+        // next room's boss.
+        traceBoss();
+        SwitchRooms(AFTER_MID_BOSS_ROOM, -1);
+        return false;
+    } else {
+        resolveLevel();
+    }
+    return true;
+}
+
+void PlayState::leaveBeatenLevel() {
+    Globals::AddEvent("beat_level_" + std::to_string(_current_level), 1);
+    ExitScreen(_current_level == 2 || _current_level == 5);
+    bossFightState = BossFight::FINISHED;
 }
 
 void PlayState::resolveLevel() {
@@ -168,7 +187,7 @@ void PlayState::bossRushStep() {
         if (Globals::playingAs == Globals::PLAYER_AGENT) RedrawGuns();
     }
     auto next = [this] {
-        bossFightState = BOSS_NONE;
+        bossFightState = BossFight::NONE;
         SwitchRooms(_current_room + 1, -1);
     };
     if (msgs) msgs->fadeOut(next);
@@ -177,7 +196,7 @@ void PlayState::bossRushStep() {
 
 void PlayState::continueFunct() {
     engine::G::mouse().hide();
-    bossFightState = BOSS_LEAVING;
+    bossFightState = BossFight::LEAVING;
 }
 
 void PlayState::continueFromBoss() {

@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "engine/game.hpp"
-#include "screens/MenuState.hpp"
+#include "screens/MenuSwitch.hpp"
 #include "shell/GameFont.hpp"
 #include "shell/Globals.hpp"
 #include "shell/UIControl.hpp"
@@ -21,6 +21,6 @@ void HalfwayState::update(double elapsed) {
     engine::State::update(elapsed);
     if (!leaving_ && UIControl::wasJustPressed({Globals::KEY_JUMP})) {
         leaving_ = true;
-        engine::G::switchState(std::make_shared<MenuState>());
+        switchToMenu();
     }
 }

@@ -3,7 +3,7 @@
 #include "engine/default_font.hpp"
 #include "engine/game.hpp"
 #include "engine/sprite.hpp"
-#include "screens/MenuState.hpp"
+#include "screens/MenuSwitch.hpp"
 #include "shell/Globals.hpp"
 
 void SplashState::create() {
@@ -46,6 +46,6 @@ void SplashState::update(double elapsed) {
     if (!leaving_ && time_ >= SHOW_TIME) {
         leaving_ = true;
         engine::G::camera().fade(0xFF000000, FADE_TIME, false,
-                                 [] { engine::G::switchState(std::make_shared<MenuState>()); });
+                                 [] { switchToMenu(); });
     }
 }

@@ -24,8 +24,10 @@ void initStatics() {
     UIControl::staticInit();
 }
 
+engine::PackageInfo ApplicationMain::package() { return {COMPANY, FILE, IDENTIFIER, VERSION}; }
+
 void ApplicationMain::main(engine::Platform& platform, const engine::Game::StateFactory& firstState) {
-    platform.setPackage({COMPANY, FILE, IDENTIFIER, VERSION});
+    platform.setPackage(package());
     engine::WindowSpec request;
     request.width = WIDTH;
     request.height = HEIGHT;

@@ -22,6 +22,8 @@ public:
     static constexpr double FRAME_RATE = 61.0;
     static constexpr unsigned BACKGROUND = 0x001122;
 
+    // Who and what the application is, for the platform (its storage folder follows from it).
+    static engine::PackageInfo package();
     // Sets the package, opens the window and runs the window-ready handler,
     // which starts the game at the first state the factory makes.
     static void main(engine::Platform& platform, const engine::Game::StateFactory& firstState);

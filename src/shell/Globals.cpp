@@ -390,17 +390,33 @@ void Globals::clearSaves() {
     if (engine::G::hasGame()) engine::G::game().resetGame();
 }
 
-bool Globals::needsFirstRun() { return !data().has("levels"); }
+namespace {
+// The keys a first run writes, with their starting values.
+std::vector<std::pair<const char*, Value>> firstRunValues() {
+    Value zeros = Value::list(Value::List(6, Value(0)));
+    return {
+        {"levels", Value::list({Value::list(), Value::list()})},
+        {"MedalsEarned", Value::list()},
+        {"saved", Value(false)},
+        {"Powerups", Value::list({Value::stringMap(), Value::stringMap()})},
+        {"levelsP", Value::list({zeros, zeros})},
+        {"enabledPowers", Value::list(Value::List(Globals::MEDAL_COUNT, Value(false)))},
+    };
+}
+}  // namespace
+
+bool Globals::needsFirstRun() {
+    for (auto& [key, value] : firstRunValues())
+        if (!data().has(key)) return true;
+    return false;
+}
 
 void Globals::firstRunSetup() {
+    // Each missing key gets its start, so a save from an earlier build or a
+    // partial one is completed too; nothing stored is overwritten.
     Value& d = data();
-    d.set("levels", Value::list({Value::list(), Value::list()}));
-    d.set("MedalsEarned", Value::list());
-    d.set("saved", Value(false));
-    d.set("Powerups", Value::list({Value::stringMap(), Value::stringMap()}));
-    Value zeros = Value::list(Value::List(6, Value(0)));
-    d.set("levelsP", Value::list({zeros, zeros}));
-    d.set("enabledPowers", Value::list(Value::List(MEDAL_COUNT, Value(false))));
+    for (auto& [key, value] : firstRunValues())
+        if (!d.has(key)) d.set(key, std::move(value));
     flushSave();
 }
 

@@ -242,7 +242,7 @@ public:
     // Erases the slot, resets the run state and restarts the game from its first screen.
     static void clearSaves();
 
-    // First run: the title menu writes the starting keys when "levels" is missing.
+    // First run: the map writes the starting value of each of its keys that is missing.
     static bool needsFirstRun();
     static void firstRunSetup();
 

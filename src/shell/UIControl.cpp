@@ -54,9 +54,16 @@ bool UIControl::query(const std::vector<int>& ids, engine::KeyState state) {
                 keys.checkStatus(keyBinds[static_cast<size_t>(id)], state))
                 return true;
     }
+    // A pad works as soon as it is used, on every screen and in play: no
+    // menu has to pick it up first. An unplugged one is dropped and the next
+    // pad in use is taken at once.
+    if (engine::G::hasGame() && !gamepad.get()) {
+        checkGamepad();
+        if (!hasGamepad) checkGamepad();
+    }
     if (!hasGamepad) return false;
     std::shared_ptr<engine::Gamepad> pad = gamepad.get();
-    if (!pad) return false;  // unplugged: nothing until checkGamepad drops it
+    if (!pad) return false;
 
     bool remembered = false;
     for (int id : ids) {
@@ -177,6 +184,9 @@ void UIControl::init(const std::vector<std::shared_ptr<GameFontButton>>& buttons
 
 void UIControl::unload() {
     if (!initialized) return;
+    // A menu that rebuilds its list keeps its buttons: none may stay lit
+    // for a selection that no longer exists.
+    deselectControl();
     controls.clear();
     currentControl = -1;
     if (auto f = finger.get()) {

@@ -2,8 +2,10 @@
 // the mouseless menu cursor. Static only; never instantiated.
 //
 // Input: the three queries answer for the bound keys at once, and for the
-// bound pad buttons and the left stick only on the pad that checkGamepad has
-// chosen. The stick has one latch per direction, shared by the queries.
+// bound pad buttons and the left stick of the chosen pad. With no pad chosen
+// (or the chosen one unplugged) a query first chooses the pad in use, so a
+// pad works from its first press wherever it is used. The stick has one
+// latch per direction, shared by the queries.
 //
 // Cursor: a menu hands its buttons to init in navigation order, calls
 // checkControls once per frame and unload before it switches state or

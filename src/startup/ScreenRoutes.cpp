@@ -5,7 +5,7 @@
 #include "screens/BossRushMessage.hpp"
 #include "screens/CreditState.hpp"
 #include "screens/HalfwayState.hpp"
-#include "screens/MenuState.hpp"
+#include "screens/MenuSwitch.hpp"
 #include "screens/PauseSubState.hpp"
 #include "screens/VictoryScreen.hpp"
 
@@ -24,7 +24,7 @@ void ScreenRoutes::install() {
     roles.afterLevel = [](int level, bool afterWin) -> std::shared_ptr<engine::State> {
         if (afterWin && level == HALFWAY_LEVEL) return std::make_shared<HalfwayState>();
         if (afterWin && level == LAST_LEVEL) return std::make_shared<CreditState>();
-        return std::make_shared<MenuState>();
+        return newMenu();
     };
     roles.rushBanner = [](const std::string& text, int icon) { return std::make_shared<BossRushMessage>(text, icon); };
     LevelScreens::install(std::move(roles));

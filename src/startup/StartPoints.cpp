@@ -4,6 +4,7 @@
 
 #include "engine/game.hpp"
 #include "level/PlayState.hpp"
+#include "screens/MenuState.hpp"
 #include "screens/SplashState.hpp"
 #include "shell/Globals.hpp"
 
@@ -12,7 +13,7 @@ StartOptions g_options;
 }
 
 std::vector<std::string> StartPoints::names() {
-    return {"splash", "level:0", "level:1", "level:2", "level:3", "level:4", "level:5", "rush"};
+    return {"splash", "menu", "map", "level:0", "level:1", "level:2", "level:3", "level:4", "level:5", "rush"};
 }
 
 void StartPoints::select(const StartOptions& options) {
@@ -46,6 +47,14 @@ std::function<std::shared_ptr<engine::State>()> StartPoints::initialState() {
             Globals::CurrentDifficulty = g_options.difficulty;
             Globals::StartLevel = level;
             return std::make_shared<PlayState>();
+        };
+    }
+    if (start == "menu" || start == "map") {
+        // The map is the face a new menu opens on once the title card was left.
+        const bool map = start == "map";
+        return [map] {
+            Globals::JustCleared = map;
+            return std::make_shared<MenuState>();
         };
     }
     return [] { return std::make_shared<SplashState>(); };

@@ -106,28 +106,28 @@ protected:
 TEST_F(BossTest, ALivingBossRunsTheFightAndItsDefeatCountsDownThreeSecondsBeforeTheResult) {
     TraceCapture trace;
     StandInBoss& boss = enterBossRoom(5);
-    EXPECT_EQ(state->bossFightState, PlayState::BOSS_ALIVE);
+    EXPECT_EQ(state->bossFightState, PlayState::BossFight::ALIVE);
     EXPECT_DOUBLE_EQ(Globals::boss_health, 100);
     EXPECT_DOUBLE_EQ(Globals::boss_max_health, 100);
 
     // A boss playing its own death holds a value in (0, 1]: nothing moves on.
     boss.health = 0.1;
     steps(30);
-    EXPECT_EQ(state->bossFightState, PlayState::BOSS_ALIVE);
+    EXPECT_EQ(state->bossFightState, PlayState::BossFight::ALIVE);
     EXPECT_FALSE(Globals::PFreeze);
 
     defeat(boss);
     steps(1);
-    EXPECT_EQ(state->bossFightState, PlayState::BOSS_DEFEATED);
+    EXPECT_EQ(state->bossFightState, PlayState::BossFight::DEFEATED);
     EXPECT_TRUE(Globals::PFreeze);
     EXPECT_DOUBLE_EQ(Globals::boss_health, 0);
     int countdown = 0;
-    while (state->bossFightState == PlayState::BOSS_DEFEATED && countdown < 400) {
+    while (state->bossFightState == PlayState::BossFight::DEFEATED && countdown < 400) {
         steps(1);
         ++countdown;
     }
     EXPECT_NEAR(countdown, 180, 1);
-    EXPECT_EQ(state->bossFightState, PlayState::BOSS_RESOLVING);
+    EXPECT_EQ(state->bossFightState, PlayState::BossFight::RESOLVING);
     ASSERT_TRUE(stepsUntilSubState(3));
     EXPECT_TRUE(Globals::Freeze);
     EXPECT_FALSE(Globals::PFreeze);
@@ -139,9 +139,9 @@ TEST_F(BossTest, ALivingBossRunsTheFightAndItsDefeatCountsDownThreeSecondsBefore
 
     // The result waits for the player; closing it leaves the level for the menu.
     steps(30);
-    EXPECT_EQ(state->bossFightState, PlayState::BOSS_RESOLVING);
+    EXPECT_EQ(state->bossFightState, PlayState::BossFight::RESOLVING);
     tap(Globals::KEY_JUMP);
-    EXPECT_EQ(state->bossFightState, PlayState::BOSS_FINISHED);
+    EXPECT_EQ(state->bossFightState, PlayState::BossFight::FINISHED);
     steps(60);  // the 0.1 s flash, then the 0.66 s fade
     EXPECT_TRUE(dynamic_cast<MenuState*>(game().state()));
     ASSERT_EQ(trace.of("exit").size(), 1u);
@@ -156,11 +156,11 @@ TEST_F(BossTest, NothingMovesOnWhileThePlayerIsDead) {
     defeat(boss);
     state->BossHealth();
     state->BossHealth();
-    EXPECT_EQ(state->bossFightState, PlayState::BOSS_ALIVE);
+    EXPECT_EQ(state->bossFightState, PlayState::BossFight::ALIVE);
     EXPECT_FALSE(Globals::PFreeze);
     PlayState::_p->health = 3;
     state->BossHealth();
-    EXPECT_EQ(state->bossFightState, PlayState::BOSS_DEFEATED);
+    EXPECT_EQ(state->bossFightState, PlayState::BossFight::DEFEATED);
 }
 
 TEST(Medals, AwardedByTheIntegerPartsOfBothPercentages) {
@@ -239,7 +239,7 @@ TEST_F(Level3Test, TheMidBossRoomLeadsToTheNextBossRoomInsteadOfEndingTheLevel) 
     EXPECT_FALSE(state->subState());
     EXPECT_FALSE(Globals::levelCleared(0, 2));
     steps(1);
-    EXPECT_EQ(state->bossFightState, PlayState::BOSS_ALIVE);
+    EXPECT_EQ(state->bossFightState, PlayState::BossFight::ALIVE);
     EXPECT_FALSE(Globals::Freeze);
     auto boss = std::dynamic_pointer_cast<StandInBoss>(PlayState::_room->enemies.at(0));
     ASSERT_TRUE(boss);
@@ -276,7 +276,7 @@ TEST_F(RushTest, EachBossRoomRewardsAndFadesIntoTheNextUntilTheResult) {
         EXPECT_FALSE(Globals::Freeze) << "room " << e.room;
         defeat(*boss);
         int n = 0;
-        while (state->bossFightState != PlayState::BOSS_FINISHED && n++ < 300) steps(1);
+        while (state->bossFightState != PlayState::BossFight::FINISHED && n++ < 300) steps(1);
         EXPECT_EQ(Globals::MaxHealth, e.maxHealth) << "room " << e.room;
         EXPECT_EQ(PlayState::_p->health, e.maxHealth) << "room " << e.room;
         EXPECT_EQ(Globals::bPowers.size(), e.guns) << "room " << e.room;
@@ -289,7 +289,7 @@ TEST_F(RushTest, EachBossRoomRewardsAndFadesIntoTheNextUntilTheResult) {
         // A second of black, then the next room.
         steps(62);
         EXPECT_EQ(PlayState::_current_room, e.room + 1);
-        EXPECT_EQ(state->bossFightState, PlayState::BOSS_ALIVE);
+        EXPECT_EQ(state->bossFightState, PlayState::BossFight::ALIVE);
     }
     auto last = std::dynamic_pointer_cast<StandInBoss>(PlayState::_room->enemies.at(0));
     ASSERT_TRUE(last);

@@ -53,15 +53,17 @@ TEST(UIControlInput, AKeyCountsFromItsFirstStepAPadButtonHeldFromItsSecond) {
     }
 }
 
-TEST(UIControlInput, OnlyKeysCountUntilAPadIsChosen) {
+TEST(UIControlInput, APadCountsFromItsFirstUseWithoutAMenuChoosingIt) {
     InputGame g;
     const int dev = g.plugPad();
-    g.stick(dev, -1, 0);
+    g.step();
+    EXPECT_FALSE(UIControl::isPressed({LEFT}));  // plugged in, not yet used
+    EXPECT_FALSE(UIControl::hasGamepad);
     g.padButton(dev, pad::DPAD_LEFT, true);
-    g.step(2);
-    EXPECT_FALSE(UIControl::isPressed({LEFT}));
-    EXPECT_TRUE(UIControl::checkGamepad());
-    EXPECT_TRUE(UIControl::isPressed({LEFT}));
+    g.step();
+    // Its very first press counts, in play as on any screen.
+    EXPECT_TRUE(UIControl::wasJustPressed({LEFT}));
+    EXPECT_TRUE(UIControl::hasGamepad);
 }
 
 TEST(UIControlInput, TheStickAgainstTheDeadZone) {
@@ -175,14 +177,10 @@ TEST(UIControlInput, TheFirstPadWithInputIsChosenAndKeptUntilUnplugged) {
     EXPECT_FALSE(UIControl::isPressed({JUMP}));  // the first pad is ignored
     g.unplugPad(second);
     g.step();
-    // Gone at once for the queries; dropped by the next check.
-    EXPECT_FALSE(UIControl::gamepad);
-    EXPECT_FALSE(UIControl::isPressed({JUMP}));
-    EXPECT_FALSE(UIControl::checkGamepad());
-    EXPECT_FALSE(UIControl::hasGamepad);
-    EXPECT_TRUE(UIControl::checkGamepad());  // the first pad, still held
-    EXPECT_EQ(UIControl::gamepad.get(), g.game().gamepads.get(0));
+    // The next query drops the unplugged pad and takes the one in use.
     EXPECT_TRUE(UIControl::isPressed({JUMP}));
+    EXPECT_EQ(UIControl::gamepad.get(), g.game().gamepads.get(0));
+    EXPECT_TRUE(UIControl::checkGamepad());
 }
 
 TEST(UIControlInput, APadPluggedIntoTheSlotOfTheChosenOneIsNotTakenForIt) {
@@ -193,8 +191,7 @@ TEST(UIControlInput, APadPluggedIntoTheSlotOfTheChosenOneIsNotTakenForIt) {
     g.padButton(other, pad::A, true);
     g.step(2);
     ASSERT_NE(g.game().gamepads.get(0), nullptr);  // the new pad sits in slot 0
-    EXPECT_FALSE(UIControl::isPressed({JUMP}));
-    EXPECT_FALSE(UIControl::checkGamepad());
-    EXPECT_TRUE(UIControl::checkGamepad());
+    // It is chosen as a pad of its own (the old one reads as gone), and works at once.
     EXPECT_TRUE(UIControl::isPressed({JUMP}));
+    EXPECT_EQ(UIControl::gamepad.get(), g.game().gamepads.get(0));
 }

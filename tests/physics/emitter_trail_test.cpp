@@ -128,6 +128,27 @@ TEST(Emitter, AFinishedBurstIsHandedOutAgainByItsLayer) {
     }
 }
 
+TEST(Emitter, ABurstWhoseParticlesEndEarlyIsDeadWithoutWaitingForItsLifespan) {
+    struct Case {
+        bool particlesEndEarly;
+        bool aliveAfterTenSteps;
+    };
+    for (const Case c : {Case{true, false}, Case{false, true}}) {
+        SCOPED_TRACE(c.particlesEndEarly);
+        Random rnd(5);
+        auto e = sparks(LaunchMode::CIRCLE, &rnd);
+        e->lifespan.set(1);
+        e->start(true);
+        e->update(STEP);
+        ASSERT_TRUE(e->waitingForKill());
+        // Each particle ends itself (as a flame that finished its animation does).
+        if (c.particlesEndEarly)
+            for (auto& p : particlesOf(*e)) p->kill();
+        for (int i = 0; i < 10; ++i) e->update(STEP);
+        EXPECT_EQ(e->alive && e->exists, c.aliveAfterTenSteps);
+    }
+}
+
 TEST(Emitter, AccelerationDragAndRangesApplyToEachParticle) {
     Random rnd(2);
     Emitter dust;

@@ -2,7 +2,10 @@
 #include <gtest/gtest.h>
 
 #include "level/Enemy.hpp"
+#include "engine/camera.hpp"
+#include "engine/game.hpp"
 #include "engine/keyboard.hpp"
+#include "engine/log.hpp"
 #include "level/Door.hpp"
 #include "level/Player.hpp"
 #include "level/Room.hpp"
@@ -234,6 +237,34 @@ TEST_F(LevelTest, HealthDroppingToZeroStartsOneDeathFade) {
     PlayState::_p->health = -1;  // a second drop while the fade runs
     steps(40);
     EXPECT_EQ((*Globals::Events)["died"], 1);
+}
+
+TEST_F(LevelTest, ADeathFadeEndingWhileARoomIsEnteredRestartsThatRoomOnceItStands) {
+    // Entering a room ages the camera by a second, so a death fade still
+    // running ends inside the room change. Its restart must wait: the room
+    // being built may not be replaced under itself.
+    enter(hall(41));
+    enter(hall(40));
+    std::vector<std::string> events;
+    engine::EventLog::setSink([&](const std::string& line) {
+        if (line.find("\"type\":\"room\"") != std::string::npos || line.find("\"type\":\"death\"") != std::string::npos)
+            events.push_back(line);
+    });
+    PlayState::_p->health = 1;
+    PlayState::_p->setPosition(40, 100);  // below the room: the fall takes the last heart
+    steps(10);  // the death fade runs (0.75 s)
+    ASSERT_TRUE(engine::G::camera().fadeRunning());
+    state->SwitchRooms(41, -1);
+    engine::EventLog::setSink(nullptr);
+    // Room 41 is entered, then the death restarts it through the same way in.
+    ASSERT_EQ(events.size(), 3u);
+    EXPECT_NE(events[0].find("\"number\":41"), std::string::npos) << events[0];
+    EXPECT_NE(events[1].find("\"type\":\"death\",\"room\":41"), std::string::npos) << events[1];
+    EXPECT_NE(events[2].find("\"number\":41"), std::string::npos) << events[2];
+    EXPECT_EQ(PlayState::_current_room, 41);
+    EXPECT_EQ((*Globals::Events)["died"], 1);
+    steps(5);
+    EXPECT_TRUE(PlayState::_p->alive);
 }
 
 TEST_F(LevelTest, ALevelStartsWithThePickupsOfEarlierRunsOnlyFromASavedGame) {

@@ -1,12 +1,19 @@
 // The save object on disk: where the file lies, what it holds, and that no
 // failure (a damaged file, a write that stops half-way, a crash before the
-// rename) ever loses the last good save.
+// rename, a file that cannot be read, a save the reader would refuse) ever
+// loses the last good save.
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <cfloat>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 
@@ -125,15 +132,20 @@ TEST_F(SaveFile, FailedFlushKeepsTheOldFileAndTheDataInMemory) {
     ASSERT_TRUE(s.flush());
     const std::string good = slurp(file_);
 
-    // Something in the way of the temporary file: the write cannot even start.
+    // No file can be opened for the temporary copy: the write cannot even start.
     s.data().set("saved", Value(true));
-    fs::create_directories(file_ + ".tmp");
+    rlimit oldFiles{};
+    getrlimit(RLIMIT_NOFILE, &oldFiles);
+    rlimit noFiles = oldFiles;
+    noFiles.rlim_cur = 0;
     testing::internal::CaptureStderr();
-    EXPECT_FALSE(s.flush());
+    setrlimit(RLIMIT_NOFILE, &noFiles);
+    const bool blocked = s.flush();
+    setrlimit(RLIMIT_NOFILE, &oldFiles);
+    EXPECT_FALSE(blocked);
     EXPECT_NE(testing::internal::GetCapturedStderr().find("Could not flush"), std::string::npos);
     EXPECT_EQ(slurp(file_), good);
     EXPECT_TRUE(s.data().has("saved"));
-    fs::remove(file_ + ".tmp");
 
     // The disk fills up half-way through the write.
     s.data().set("guid", Value(std::string(4000, 'g')));
@@ -166,15 +178,18 @@ TEST_F(SaveFile, CrashBeforeTheRenameLeavesTheOldFile) {
     s.data().set("MedalsEarned", Value::list({Value(3)}));
     ASSERT_TRUE(s.flush());
     // A run that died after writing part of its temporary file.
-    spit(file_ + ".tmp", "oy12:MedalsEarneda");
+    spit(file_ + ".tmp.Ab12Cd", "oy12:MedalsEarneda");
+    spit(dir_ + "/store/other.sol.tmp.Ab12Cd", "not ours");
 
+    // The owner of the slot, binding again, clears its dead temporary files only.
     engine::Save next;
     EXPECT_TRUE(next.bind("slot"));
     EXPECT_EQ(next.data(), s.data());
+    EXPECT_FALSE(fs::exists(file_ + ".tmp.Ab12Cd"));
+    EXPECT_EQ(slurp(dir_ + "/store/other.sol.tmp.Ab12Cd"), "not ours");
     next.data().set("saved", Value(true));
     ASSERT_TRUE(next.flush());
     EXPECT_EQ(slurp(file_), "oy12:MedalsEarnedai3hy5:savedtg");
-    EXPECT_FALSE(fs::exists(file_ + ".tmp"));
 }
 
 TEST_F(SaveFile, EraseDeletesTheFileButNotAKeptOne) {
@@ -235,4 +250,176 @@ TEST_F(SaveFile, AnUnreadableFileThatCannotBeMovedIsNeverWrittenOver) {
     testing::internal::GetCapturedStderr();
     EXPECT_EQ(slurp(file_ + ".bad"), "damaged");
     EXPECT_EQ(slurp(file_), "oy1:xi1g");
+}
+
+namespace {
+
+std::size_t count(const std::string& text, const std::string& what) {
+    std::size_t n = 0;
+    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    return n;
+}
+
+// The files of a folder, by name.
+std::vector<std::string> filesIn(const std::string& folder) {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(folder)) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+}  // namespace
+
+TEST_F(SaveFile, AFileThatCannotBeReadIsLeftAloneAndSavesStayInMemory) {
+    struct Case {
+        const char* name;
+        std::function<void()> put;              // something in the file's place
+        std::function<bool()> stillThere;       // ...and it is left as it was
+        const char* why;
+    };
+    const Case cases[] = {
+        {"a named pipe", [&] { ASSERT_EQ(mkfifo(file_.c_str(), 0644), 0); }, [&] { return fs::is_fifo(file_); },
+         "not a regular file"},
+        {"a folder", [&] { fs::create_directories(file_ + "/inside"); },
+         [&] { return fs::exists(file_ + "/inside"); }, "not a regular file"},
+        {"a device", [&] { fs::create_symlink("/dev/zero", file_); },
+         [&] { return fs::read_symlink(file_) == "/dev/zero"; }, "not a regular file"},
+        {"a symlink loop", [&] { fs::create_symlink("slot.sol", file_); },
+         [&] { return fs::read_symlink(file_) == "slot.sol"; }, "symbolic links"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::create_directories(dir_ + "/store");
+        c.put();
+        engine::Save s;
+        testing::internal::CaptureStderr();
+        alarm(30);  // a bind that blocks kills the test instead of hanging it
+        EXPECT_FALSE(s.bind("slot"));
+        alarm(0);
+        s.data().set("x", Value(1));
+        EXPECT_FALSE(s.flush());
+        EXPECT_TRUE(s.erase());
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_TRUE(s.memoryOnly());
+        EXPECT_EQ(count(err, "kept in memory only"), 1u) << err;  // said once, not at every flush
+        EXPECT_NE(err.find(c.why), std::string::npos) << err;
+        EXPECT_EQ(err.find("unserialize"), std::string::npos) << err;  // not taken for a damaged file
+        EXPECT_TRUE(c.stillThere());
+        EXPECT_FALSE(fs::exists(file_ + ".bad"));
+        fs::remove_all(file_);
+    }
+}
+
+TEST_F(SaveFile, ASaveTheGameMayNotReadIsNeitherMovedNorOverwritten) {
+    writeSlot("oy5:volFXd0.5g");
+    ASSERT_EQ(chmod(file_.c_str(), 0), 0);
+    // What the slot does with it, as exit codes (root reads anything, so as
+    // root this runs in a child process that has become nobody).
+    auto scenario = [&]() -> int {
+        engine::Save s;
+        if (s.bind("slot")) return 1;
+        if (!s.memoryOnly() || s.memoryOnlyReason().find("Permission denied") == std::string::npos) return 2;
+        s.data().set("x", Value(1));
+        if (s.flush()) return 3;
+        return 0;
+    };
+    int result = -1;
+    testing::internal::CaptureStderr();
+    if (geteuid() != 0) {
+        result = scenario();
+    } else {
+        ASSERT_EQ(chmod(dir_.c_str(), 0777), 0);
+        ASSERT_EQ(chmod((dir_ + "/store").c_str(), 0777), 0);
+        pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            if (setgid(65534) != 0 || setuid(65534) != 0) _exit(9);
+            _exit(scenario());
+        }
+        int status = 0;
+        waitpid(child, &status, 0);
+        result = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(result, 0) << err;
+    chmod(file_.c_str(), 0644);
+    EXPECT_EQ(slurp(file_), "oy5:volFXd0.5g");
+    EXPECT_FALSE(fs::exists(file_ + ".bad"));
+}
+
+TEST_F(SaveFile, ASymlinkedSaveIsWrittenThroughToItsTarget) {
+    fs::create_directories(dir_ + "/store");
+    fs::create_directories(dir_ + "/synced");
+    const std::string target = dir_ + "/synced/real.sol";
+    spit(target, "oy5:volFXd0.5g");
+    fs::create_symlink("../synced/real.sol", file_);
+
+    engine::Save s;
+    EXPECT_TRUE(s.bind("slot"));
+    EXPECT_EQ(s.data().get("volFX"), Value(0.5));
+    s.data().set("saved", Value(true));
+    ASSERT_TRUE(s.flush());
+    EXPECT_EQ(fs::read_symlink(file_), "../synced/real.sol");
+    EXPECT_EQ(slurp(target), "oy5:volFXd0.5y5:savedtg");
+    // The temporary file lay beside the target and became it.
+    EXPECT_EQ(filesIn(dir_ + "/synced"), std::vector<std::string>{"real.sol"});
+    EXPECT_EQ(filesIn(dir_ + "/store"), (std::vector<std::string>{"slot.sol", "slot.sol.lock"}));
+
+    // Erasing deletes the saved data, not the player's link; the next flush
+    // writes through the dangling link again.
+    EXPECT_TRUE(s.erase());
+    EXPECT_TRUE(fs::is_symlink(file_));
+    EXPECT_FALSE(fs::exists(target));
+    s.data().set("x", Value(1));
+    ASSERT_TRUE(s.flush());
+    EXPECT_EQ(slurp(target), "oy1:xi1g");
+    EXPECT_TRUE(fs::is_symlink(file_));
+}
+
+TEST_F(SaveFile, WhatTheReaderWouldRefuseIsNeverWritten) {
+    using U = engine::Unserializer;
+    Value deep = Value::list();
+    for (int i = 0; i < U::MAX_DEPTH + 5; ++i) deep = Value::list({deep});
+    struct Case {
+        const char* name;
+        Value value;
+        const char* why;  // nullptr: written, and read back the same
+    };
+    const Case cases[] = {
+        {"a run of nulls past the reader's budget", Value::list(Value::List(U::MAX_COST / U::VALUE_COST)), "budget"},
+        {"a text past the file limit", Value(std::string(engine::Save::MAX_FILE_SIZE / 3 + 1, '~')), "16777216"},
+        {"nesting deeper than the reader goes", deep, "deep"},
+        {"the largest double", Value(DBL_MAX), nullptr},
+        {"the lowest double", Value(-DBL_MAX), nullptr},
+        {"the smallest subnormal", Value(4.9406564584124654e-324), nullptr},
+        {"a sum that fifteen digits round", Value(0.1 + 0.2), nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine::Save s;
+        s.bind("slot");
+        s.data() = Value::object();
+        s.data().set("levels", Value::list({Value(true)}));
+        ASSERT_TRUE(s.flush());
+        const std::string good = slurp(file_);
+
+        s.data().set("it", c.value);
+        testing::internal::CaptureStderr();
+        const bool flushed = s.flush();
+        const std::string err = testing::internal::GetCapturedStderr();
+        if (c.why) {
+            EXPECT_FALSE(flushed);
+            EXPECT_NE(err.find("Could not flush"), std::string::npos) << err;
+            EXPECT_NE(err.find(c.why), std::string::npos) << err;
+            EXPECT_NE(err.find("the old file is kept"), std::string::npos) << err;
+            EXPECT_EQ(slurp(file_), good);
+            EXPECT_EQ(s.data().get("it"), c.value);  // still in memory
+        } else {
+            EXPECT_TRUE(flushed) << err;
+            engine::Save again;
+            EXPECT_TRUE(again.bind("slot"));
+            EXPECT_EQ(again.data().get("it"), c.value);
+            EXPECT_EQ(again.data(), s.data());
+        }
+    }
 }

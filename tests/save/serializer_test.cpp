@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/random.hpp"
+#include "engine/save.hpp"
 #include "engine/serializer.hpp"
 #include "engine/value.hpp"
 
@@ -145,7 +146,9 @@ TEST(Serializer, WritesTheFormatExactly) {
         {Value(0.9), "d0.9"},
         {Value(-0.5), "d-0.5"},
         {Value(0.0), "d0"},
-        {Value(0.1 + 0.2), "d0.3"},
+        {Value(0.3), "d0.3"},
+        {Value(0.1 + 0.2), "d0.30000000000000004"},  // fifteen digits would read back as 0.3
+        {Value(1e7), "d10000000"},
         {Value(1e20), "d1e+20"},
         {Value(std::numeric_limits<double>::quiet_NaN()), "k"},
         {Value(-std::numeric_limits<double>::infinity()), "m"},
@@ -198,6 +201,74 @@ TEST(Serializer, ReadsWhatTheFormatAllowsBeyondTheWriter) {
         auto r = engine::unserialize(c.text);
         ASSERT_TRUE(r.ok) << c.text << ": " << r.error;
         EXPECT_EQ(r.value, c.v) << c.text;
+    }
+}
+
+TEST(Serializer, WhatTheReaderAcceptsTheWriterWritesSoItReadsBackTheSame) {
+    using U = engine::Unserializer;
+    // Values as many as the budget allows: the list itself and its elements.
+    const std::size_t most = U::MAX_COST / U::VALUE_COST - 1;
+    const std::size_t longString = U::MAX_COST - U::VALUE_COST;
+    const std::string big(1000, 'a');
+    std::string refs = "ay1000:" + big;
+    const std::size_t refCount = (U::MAX_COST - 2 * U::VALUE_COST - big.size()) / (U::VALUE_COST + big.size());
+    for (std::size_t i = 0; i < refCount; ++i) refs += "R0";
+    refs += "h";
+    struct Case {
+        const char* name;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"the largest double", "d1.7976931348623157e+308"},
+        {"the lowest double", "d-1.7976931348623157e+308"},
+        {"the smallest subnormal", "d5e-324"},
+        {"the smallest normal", "d2.2250738585072014e-308"},
+        {"a sum that fifteen digits round", "d0.30000000000000004"},
+        {"nulls one by one, written as one run", "a" + std::string(most, 'n') + "h"},
+        {"single nulls between runs, merged into one",
+         "au5000" + std::string(5000, 'n') + "u" + std::to_string(most - 10000) + "h"},
+        {"raw bytes that the writer escapes", "y" + std::to_string(longString) + ":" + std::string(longString, '~')},
+        {"back-references up to the budget", refs},
+        {"a save of every kind", engine::serialize(sampleSave())},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto read = engine::unserialize(c.text);
+        ASSERT_TRUE(read.ok) << read.error;
+        const std::string written = engine::serialize(read.value);
+        EXPECT_LE(written.size(), engine::Save::MAX_FILE_SIZE);
+        auto back = engine::unserialize(written);
+        ASSERT_TRUE(back.ok) << back.error;
+        EXPECT_EQ(back.value, read.value);
+        EXPECT_EQ(engine::serialize(back.value), written);
+    }
+}
+
+TEST(Serializer, ExpansionPastTheBudgetIsRefused) {
+    using U = engine::Unserializer;
+    const std::string big(50000, 'a');
+    std::string refs = "oy4:junky50000:" + big + "y4:lista";
+    for (int i = 0; i < 25000; ++i) refs += "R1";  // 1.25 GB of copies from 100 KB
+    refs += "hg";
+    std::string nested = "ay" + std::to_string(big.size()) + ":" + big;
+    for (int i = 0; i < 100; ++i) nested += "aR0R0R0h";
+    nested += "h";
+    const std::string cases[] = {
+        refs,
+        nested,
+        "a" + std::string(U::MAX_COST / U::VALUE_COST, 'n') + "h",
+        "au" + std::to_string(U::MAX_COST / U::VALUE_COST) + "h",
+        "au99999999999h",
+        "y" + std::to_string(U::MAX_COST) + ":" + std::string(U::MAX_COST, 'a'),
+    };
+    for (const auto& text : cases) {
+        SCOPED_TRACE(text.substr(0, 40));
+        U reader(text);
+        Value v;
+        EXPECT_FALSE(reader.read(v));
+        EXPECT_NE(reader.error().find("budget"), std::string::npos) << reader.error();
+        EXPECT_LE(reader.cost(), U::MAX_COST);
+        EXPECT_TRUE(v.isNull());
     }
 }
 

@@ -25,9 +25,22 @@ TEST(SimScript, PadButtonsAreKeptApart) {
     EXPECT_EQ(s.keysHeldAt(4), (std::set<int>{engine::key::LEFT}));
 }
 
+TEST(SimScript, TheMouseIsPutAndHeldByLine) {
+    auto s = SimScript::parse("10-20 MOUSE@40,26\n15 mouse@3,4+X\n12-13 MOUSE_LEFT\n");
+    int x = -1, y = -1;
+    EXPECT_FALSE(s.pointerAt(9, x, y));
+    ASSERT_TRUE(s.pointerAt(10, x, y));
+    EXPECT_EQ(std::make_pair(x, y), std::make_pair(40, 26));
+    ASSERT_TRUE(s.pointerAt(15, x, y));  // the later line wins
+    EXPECT_EQ(std::make_pair(x, y), std::make_pair(3, 4));
+    EXPECT_FALSE(s.mouseLeftHeldAt(11));
+    EXPECT_TRUE(s.mouseLeftHeldAt(13));
+    EXPECT_FALSE(s.usesPad());
+}
+
 TEST(SimScript, MalformedLinesNameTheirLine) {
     const char* bad[] = {"5\n", "x RIGHT\n", "9-3 LEFT\n", "1 NOTAKEY\n", "1 LEFT+\n", "1 LEFT RIGHT\n",
-                         "-4 LEFT\n"};
+                         "-4 LEFT\n", "1 MOUSE@4\n", "1 MOUSE@-1,2\n", "1 MOUSE@1,2+MOUSE@3,4\n"};
     for (const char* text : bad) {
         std::string script = std::string("0 UP\n") + text;
         try {

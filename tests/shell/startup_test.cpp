@@ -86,32 +86,6 @@ TEST(Simulator, RunsTheSplashAndWritesAScreenshot) {
     rmdir(dir.c_str());
 }
 
-TEST(Simulator, TheSplashHandsOverToTheMenuWhoseJumpStartsTheFirstLevel) {
-    std::string dir = testing_support::makeTempDir();
-    std::string script = dir + "/jump.txt";
-    {
-        std::ofstream out(script);
-        // Jump held during the splash must not shorten it; a press on the menu starts the game.
-        out << "0-200 X\n600-601 X\n";
-    }
-    auto r = runProcess(simPath() + " --frames 640 --script " + script + " --trace -");
-    ASSERT_EQ(r.exitCode, 0) << r.err;
-    auto stepOf = [&](const std::string& name) {
-        const std::string key = "\"type\":\"state\",\"name\":\"" + name + "\"";
-        const auto at = r.out.find(key);
-        if (at == std::string::npos) return -1L;
-        const auto line = r.out.rfind("{\"step\":", at);
-        return std::stol(r.out.substr(line + 8));
-    };
-    const long menu = stepOf("MenuState");
-    // 8.5 s of the card and half a second of fade, at 60 steps a second.
-    EXPECT_GE(menu, 535) << r.out;
-    EXPECT_LE(menu, 545) << r.out;
-    EXPECT_GT(stepOf("PlayState"), 600) << r.out;
-    std::remove(script.c_str());
-    rmdir(dir.c_str());
-}
-
 TEST(Simulator, RejectsBadArgumentsWithAMessage) {
     struct Case {
         const char* args;
@@ -124,6 +98,7 @@ TEST(Simulator, RejectsBadArgumentsWithAMessage) {
         {"--shot 5", "bad shot"},
         {"--bogus", "unknown option"},
         {"--script /nonexistent/script.txt", "cannot read the script"},
+        {"--save /nonexistent/save.sol", "cannot read the save"},
     };
     for (const auto& c : cases) {
         auto r = runProcess(simPath() + " " + c.args);

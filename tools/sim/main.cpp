@@ -14,6 +14,7 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <sstream>
 #include <cerrno>
 #include <filesystem>
 #include <string>
@@ -27,6 +28,7 @@
 #include "engine/renderer.hpp"
 #include "level/PlayState.hpp"
 #include "level/RoomDef.hpp"
+#include "shell/ApplicationMain.hpp"
 #include "shell/Globals.hpp"
 #include "shell/Main.hpp"
 #include "startup/StartPoints.hpp"
@@ -39,7 +41,7 @@ const char* USAGE =
     "usage: korvenal-sim [--start splash|menu|map|level:L|rush] [--character 0|1] [--difficulty 0|1]\n"
     "                    [--frames N] [--seed S] [--script FILE] [--shot STEP:FILE.png]... [--zoom Z]\n"
     "                    [--trace FILE|-] [--bench] [--draw-every N] [--flush-save STEP]... [--room R]\n"
-    "                    [--boss-health H] [--god]\n";
+    "                    [--boss-health H] [--god] [--save FILE]\n";
 
 struct Shot {
     long step;  // -1: the last step
@@ -59,6 +61,7 @@ struct Options {
     std::set<long> flushes;
     std::optional<double> bossHealth;
     std::optional<int> room;
+    std::string save;
     bool god = false;
 };
 
@@ -112,6 +115,7 @@ Options parseArgs(int argc, char** argv) {
         else if (a == "--draw-every") o.drawEvery = parseNumber(need(i), "draw interval", 1, 100000000);
         else if (a == "--flush-save") o.flushes.insert(parseNumber(need(i), "flush step", 0, 100000000));
         else if (a == "--room") o.room = static_cast<int>(parseNumber(need(i), "room", 0, 41));
+        else if (a == "--save") o.save = need(i);
         else if (a == "--boss-health") o.bossHealth = double(parseNumber(need(i), "boss health", 2, 100000));
         else if (a == "--god") o.god = true;
         else if (a == "--help" || a == "-h") {
@@ -146,8 +150,24 @@ bool enterRoom(engine::Game& game, int room, std::string& error) {
     return true;
 }
 
-// Times of the steady state: every step but the first and those that switch
-// the state or the room (they build a whole room), and the draws after them.
+// Copies the save text at `from` into the slot's file in the run's storage
+// folder; an error message, or "" when done.
+std::string installSave(engine::Platform& platform, const std::string& from) {
+    std::ifstream in(from, std::ios::binary);
+    if (!in) return "cannot read the save \"" + from + "\"";
+    std::stringstream text;
+    text << in.rdbuf();
+    platform.setPackage(ApplicationMain::package());
+    const std::string folder = platform.storagePath();
+    if (folder.empty()) return "no storage folder for the save";
+    const std::string to = folder + (folder.back() == '/' ? "" : "/") + Globals::SAVE_NAME + ".sol";
+    std::ofstream out(to, std::ios::binary | std::ios::trunc);
+    out << text.str();
+    out.close();
+    if (!out) return "cannot write the save \"" + to + "\"";
+    return "";
+}
+
 // Processor time used by the whole process so far, in seconds.
 double cpuSeconds() {
     timespec t{};
@@ -155,6 +175,8 @@ double cpuSeconds() {
     return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
 }
 
+// Times of the steady state: every step but the first and those that switch
+// the state or the room (they build a whole room), and the draws after them.
 struct Timing {
     std::vector<double> samples;
     // "median M ms, 99th percentile P ms, worst W ms" (or "none").
@@ -191,6 +213,14 @@ int main(int argc, char** argv) {
         }
     }
 
+    engine::HeadlessPlatform platform(opt.zoom);
+    // The run starts from a given save: its text becomes the slot's file
+    // before the game reads it (the same reader as any start).
+    if (!opt.save.empty()) {
+        std::string error = installSave(platform, opt.save);
+        if (!error.empty()) usageError(error);
+    }
+
     std::unique_ptr<std::ofstream> traceFile;
     if (!opt.trace.empty()) {
         if (opt.trace == "-") {
@@ -211,7 +241,6 @@ int main(int argc, char** argv) {
     Timing stepTime, drawTime;
     long steadySteps = 0, draws = 0;
     double runSeconds = 0, runCpuSeconds = 0;
-    engine::HeadlessPlatform platform(opt.zoom);
     int rc = Startup::run(platform, [&](DocumentClass& root) {
         engine::Game& game = root.game();
         if (opt.seed) game.random.setSeed(*opt.seed);
@@ -222,6 +251,12 @@ int main(int argc, char** argv) {
         const int pad = script.usesPad() ? platform.connectPad() : -1;
         std::set<std::string> padHeld;
         double stickX = 0, stickY = 0;
+        // The pointer in view pixels (-1: never put anywhere) and the left button.
+        int pointerX = -1, pointerY = -1;
+        bool mouseDown = false;
+        // View pixel to the middle of its window pixels, so the game reads it back exactly.
+        auto windowX = [&](int vx) { return game.viewOffsetX() + (vx + 0.5) * game.viewZoom(); };
+        auto windowY = [&](int vy) { return game.viewOffsetY() + (vy + 0.5) * game.viewZoom(); };
         std::vector<engine::InputEvent> events;
         using clock = std::chrono::steady_clock;
         const auto runStart = clock::now();
@@ -255,11 +290,28 @@ int main(int argc, char** argv) {
                 stickY = y;
                 padHeld = std::move(padNow);
             }
+            int px = 0, py = 0;
+            if (script.pointerAt(step, px, py) && (px != pointerX || py != pointerY)) {
+                pointerX = px;
+                pointerY = py;
+                game.handleEvent({engine::InputEvent::MOUSE_MOVE, 0, 0, windowX(px), windowY(py)});
+            }
+            const bool down = script.mouseLeftHeldAt(step);
+            if (down != mouseDown) {
+                mouseDown = down;
+                game.handleEvent({down ? engine::InputEvent::MOUSE_DOWN : engine::InputEvent::MOUSE_UP, 0, 0,
+                                  windowX(std::max(pointerX, 0)), windowY(std::max(pointerY, 0))});
+            }
             events.clear();
             platform.pollEvents(events);
             for (auto& e : events) game.handleEvent(e);
             auto t0 = clock::now();
             game.step();
+            // The game asked to end (the map's close button): the run ends with this step.
+            if (game.quitRequested()) {
+                engine::EventLog::emit("quit", {});
+                break;
+            }
             // A level run may begin in another room of the level: entered
             // at its start cell once the level stands, or at its first door
             // when it has none.

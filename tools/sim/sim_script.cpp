@@ -32,6 +32,19 @@ long parseStep(const std::string& s, int lineNo) {
             throw std::runtime_error("script line " + std::to_string(lineNo) + ": bad step \"" + s + "\"");
     return std::stol(s);
 }
+// "X,Y" with X in 0..9999 and Y likewise (a pointer may stand off the view).
+bool parsePoint(const std::string& s, int& x, int& y) {
+    const auto comma = s.find(',');
+    if (comma == std::string::npos) return false;
+    auto number = [](const std::string& t, int& out) {
+        if (t.empty() || t.size() > 4) return false;
+        for (char c : t)
+            if (!std::isdigit(static_cast<unsigned char>(c))) return false;
+        out = std::stoi(t);
+        return true;
+    };
+    return number(s.substr(0, comma), x) && number(s.substr(comma + 1), y);
+}
 }  // namespace
 
 SimScript SimScript::parse(const std::string& text) {
@@ -71,6 +84,17 @@ SimScript SimScript::parse(const std::string& text) {
             if (name.empty()) throw std::runtime_error("script line " + std::to_string(lineNo) + ": empty input name");
             std::string up;
             for (char c : name) up.push_back(static_cast<char>(std::toupper(static_cast<unsigned char>(c))));
+            if (up == "MOUSE_LEFT") {
+                e.mouseLeft = true;
+                continue;
+            }
+            if (up.rfind("MOUSE@", 0) == 0) {
+                if (e.hasPointer || !parsePoint(up.substr(6), e.pointerX, e.pointerY))
+                    throw std::runtime_error("script line " + std::to_string(lineNo) + ": bad pointer \"" + name +
+                                             "\" (MOUSE@X,Y in view pixels, once per line)");
+                e.hasPointer = true;
+                continue;
+            }
             if (up.rfind("PAD_", 0) == 0) {
                 std::string padName = up.substr(4);
                 if (!isPadInputName(padName))
@@ -114,4 +138,21 @@ bool SimScript::usesPad() const {
     for (auto& e : entries_)
         if (!e.padButtons.empty()) return true;
     return false;
+}
+
+bool SimScript::mouseLeftHeldAt(long step) const {
+    for (auto& e : entries_)
+        if (e.mouseLeft && step >= e.from && step <= e.to) return true;
+    return false;
+}
+
+bool SimScript::pointerAt(long step, int& x, int& y) const {
+    bool found = false;
+    for (auto& e : entries_)
+        if (e.hasPointer && step >= e.from && step <= e.to) {
+            x = e.pointerX;
+            y = e.pointerY;
+            found = true;
+        }
+    return found;
 }

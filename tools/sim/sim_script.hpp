@@ -3,7 +3,9 @@
 // keys (LEFT, X, ENTER, ...), pad buttons (PAD_A, PAD_START, PAD_DPAD_UP,
 // ...) or the pad's left stick pushed all the way (PAD_STICK_LEFT,
 // PAD_STICK_RIGHT, PAD_STICK_UP, PAD_STICK_DOWN) held for steps FROM..TO
-// inclusive.
+// inclusive; the mouse's left button (MOUSE_LEFT) likewise. MOUSE@X,Y puts
+// the pointer on view pixel (X, Y) for steps FROM..TO; outside every such
+// range it stays where it was last put (a later line wins where ranges meet).
 #pragma once
 
 #include <set>
@@ -14,6 +16,9 @@ struct ScriptEntry {
     long from = 0, to = 0;
     std::vector<int> keys;                // legacy key codes
     std::vector<std::string> padButtons;  // PAD_ names, without the prefix
+    bool mouseLeft = false;
+    bool hasPointer = false;
+    int pointerX = 0, pointerY = 0;  // view pixels
 };
 
 class SimScript {
@@ -25,6 +30,9 @@ public:
     std::set<int> keysHeldAt(long step) const;
     std::set<std::string> padButtonsHeldAt(long step) const;
     bool usesPad() const;
+    bool mouseLeftHeldAt(long step) const;
+    // The pointer's place for the step, when a MOUSE@ line covers it.
+    bool pointerAt(long step, int& x, int& y) const;
     // Pad names without the PAD_ prefix: input ids ("A", "START", ...) and the stick's four directions.
     static bool isPadInputName(const std::string& name);
     static const char* const STICK_NAMES[4];

@@ -14,6 +14,11 @@ namespace engine {
 class Renderer;
 class AudioOutput;
 
+// The XDG data home: XDG_DATA_HOME when it is an absolute path (an empty or
+// relative one is ignored), else $HOME/.local/share, else the account's home
+// folder's .local/share; "" when there is none.
+std::string dataHome(const char* xdgDataHome, const char* home);
+
 struct PackageInfo {
     std::string company, file, identifier, version;
 };

@@ -1,0 +1,1 @@
+oy1:xay1:xay1:xay1:xay1:xay1:xay1:xay1:xay1:xay1:xay1:xay1:xay1:xay1:xay1:xay1:xay1:xay1:xay1:xay1:xay1:xay1:xay1:xay1:xay1:xay1:xay1:xay1:xay1:xay1:xay1:xay1:xay1:xay1:xay1:xay1:xay1:xay1:xay1:xay1:xay1:xay1:xay1:xay1:xay1:xay1:xay1:xay1:xay1:xay1:xay1:xay1:xay1:xay1:xay1:xay1:xay1:xay1:xay1:xay1:xay1:xay1:xay1:xanhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhg

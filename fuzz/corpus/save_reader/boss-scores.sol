@@ -1,0 +1,1 @@
+oy10:bossscoresaahaoy9:characterzy8:initialsy5:AA%3Ey5:scorei360goy9:characteri1y8:initialsy3:ZEDy5:scored301.5gnu8hhy4:guidy29:0123456789ABCDEF0123456789ABCg

@@ -1,0 +1,1 @@
+oy5:volFXd1.7976931348623157e+308y8:volMusicd5e-324y3:sumd0.30000000000000004y3:nanky3:infpy4:minfmg

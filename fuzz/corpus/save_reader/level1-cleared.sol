@@ -1,0 +1,1 @@
+oy13:unlockedStingfy16:unlockedBossRushfy16:unlockedHardModefy4:keysoy2:upny4:downny4:leftny5:rightny4:jumpny5:shootny5:pauseny6:vol_upny8:vol_downny8:vol_mutengy4:btnsoR4nR5nR6nR7nR8nR9nR10nR11nR12nR13ngy5:volFXd1y8:volMusicd1y6:levelsaathhy5:savedty9:Powerups0y2:bhy9:Powerups1R20g

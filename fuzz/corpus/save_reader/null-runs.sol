@@ -1,0 +1,1 @@
+oy6:levelsaau3thu16000hy7:levelsPaannnnnnnnhhg
