@@ -21,6 +21,7 @@ Sprite& Sprite::loadGraphic(const std::string& id, bool animated, int frameWidth
 Sprite& Sprite::loadImage(std::shared_ptr<Image> image, bool animated, int frameWidth, int frameHeight) {
     image_ = std::move(image);
     bakedRotations_ = 0;
+    solid_ = false;
     const int iw = image_ ? image_->width() : 0, ih = image_ ? image_->height() : 0;
     int w, h;
     if (!animated) {
@@ -53,7 +54,11 @@ void Sprite::setFrames(int fw, int fh) {
 
 Sprite& Sprite::makeGraphic(int w, int h, Color c, bool unique) {
     auto img = unique ? std::make_shared<Image>(w, h, c) : Graphics::solid(w, h, c);
-    return loadImage(img, false);
+    loadImage(img, false);
+    solid_ = true;
+    solidColor_ = c;
+    solidVersion_ = image_->version();
+    return *this;
 }
 
 Sprite& Sprite::loadRotatedGraphic(const std::string& id, int rotations) {
@@ -99,6 +104,7 @@ int Sprite::bakedRotationFrame() const {
 
 void Sprite::setPixels(std::shared_ptr<Image> image) {
     image_ = std::move(image);
+    solid_ = false;
     setFrames(frameW_, frameH_);
 }
 
@@ -191,6 +197,14 @@ void Sprite::draw(Renderer& renderer, const Camera& camera) {
     DrawParams p;
     p.x = x - offset.x - camera.scroll.x * scrollFactor.x;
     p.y = y - offset.y - camera.scroll.y * scrollFactor.y;
+    if (solid_ && angle == 0 && alpha_ >= 1 && color == colors::WHITE && blend == BlendMode::NORMAL &&
+        alphaOf(solidColor_) == 255 && image_->version() == solidVersion_) {
+        // The same pixels as the image would give: its box, scaled about the origin.
+        const double sw = frameW_ * std::fabs(scale.x), sh = frameH_ * std::fabs(scale.y);
+        renderer.fillRect({p.x + origin.x - origin.x * scale.x, p.y + origin.y - origin.y * scale.y, sw, sh},
+                          solidColor_);
+        return;
+    }
     p.scaleX = scale.x;
     p.scaleY = scale.y;
     p.angle = bakedRotations_ > 0 ? 0 : angle;

@@ -84,6 +84,7 @@ public:
 
     void update(double elapsed) override;
     void draw(Renderer& renderer, const Camera& camera) override;
+    Sprite* asSprite() override { return this; }
 
 protected:
     void onDestroy() override;
@@ -94,6 +95,11 @@ protected:
     std::shared_ptr<Image> image_;
     int frameW_ = 0, frameH_ = 0, numFrames_ = 1, cols_ = 1;
     double alpha_ = 1;
+    // A flat rectangle of one colour (makeGraphic) while its pixels keep that
+    // version: drawn opaque, it is a filled rectangle rather than an image.
+    bool solid_ = false;
+    Color solidColor_ = 0;
+    std::uint32_t solidVersion_ = 0;
     int facing_ = side::RIGHT;
     std::map<int, std::pair<bool, bool>> facingFlip_;
     std::shared_ptr<Image> framePixels_;

@@ -57,7 +57,7 @@ class BossFightRun : public ::testing::TestWithParam<Fight> {};
 TEST_P(BossFightRun, AFightAtFullHealthGoesThroughEveryStateAndEndsInTheLevelsVictory) {
     const Fight& f = GetParam();
     SimRun r = sim_run::run("--start level:" + std::to_string(f.level) + " --room " + std::to_string(f.room) +
-                                " --difficulty " + std::to_string(f.difficulty) + " --god --draw-shots-only --hit-boss " + f.hits,
+                                " --difficulty " + std::to_string(f.difficulty) + " --god --hit-boss " + f.hits,
                             "", f.frames);
     ASSERT_EQ(r.exitCode, 0) << r.err;
     // The boss started at its full health.
@@ -84,7 +84,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<Fight>& info) { return std::string(info.param.name); });
 
 TEST(BossFightRuns, TheBossRushFightsTheBeastAndTheSnakeThroughAndMovesOn) {
-    SimRun r = sim_run::run("--start rush --god --draw-shots-only --hit-boss 2:18", "", 6000);
+    SimRun r = sim_run::run("--start rush --god --hit-boss 2:18", "", 6000);
     ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(statesOf(r, "EnemyBoss1"), BOSS1_STATES) << r.trace();
     EXPECT_EQ(statesOf(r, "EnemyBoss2"), BOSS2_STATES) << r.trace();
@@ -98,7 +98,7 @@ TEST(BossFightRuns, TheBossRushFightsTheBeastAndTheSnakeThroughAndMovesOn) {
 
 
 TEST(BossFightRuns, TheBossRushFightsTheEyeThroughAndMovesOn) {
-    SimRun r = sim_run::run("--start rush --room 39 --god --draw-shots-only --hit-boss 4:16", "", 2000);
+    SimRun r = sim_run::run("--start rush --room 39 --god --hit-boss 4:16", "", 2000);
     ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(statesOf(r, "EnemyBoss4"), BOSS4_STATES) << r.trace();
     EXPECT_GT(defeatedAt(r, 39), 0) << r.trace();

@@ -28,7 +28,7 @@ std::string readFile(const std::string& path) {
 }  // namespace
 
 TEST(BossRuns, TheFirstBossShotDownClearsTheLevelAndTheResultLeadsToTheMenu) {
-    SimRun r = run("--start level:0 --room 5 --boss-health 10 --god --draw-shots-only", "boss_level1.txt", 1100);
+    SimRun r = run("--start level:0 --room 5 --boss-health 10 --god", "boss_level1.txt", 1100);
     ASSERT_EQ(r.exitCode, 0) << r.err;
 
     // The fight: the meter's boss is worn down hit by hit.
@@ -84,7 +84,7 @@ TEST(BossRuns, TheFirstBossShotDownClearsTheLevelAndTheResultLeadsToTheMenu) {
 }
 
 TEST(BossRuns, TheBossRushChainsItsSevenRoomsThroughFadesToItsResult) {
-    SimRun r = run("--start rush --boss-health 3 --god --hit-boss 3:30 --draw-shots-only", "boss_rush.txt",
+    SimRun r = run("--start rush --boss-health 3 --god --hit-boss 3:30", "boss_rush.txt",
                    RUSH_FRAMES);
     ASSERT_EQ(r.exitCode, 0) << r.err;
 

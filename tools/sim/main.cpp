@@ -1,10 +1,13 @@
 // korvenal-sim: runs the real game headless, step by step, with scripted
-// input, screenshots, a JSON-lines trace and timings.
+// input, screenshots, a JSON-lines trace and timings. It draws only after the
+// steps that write a screenshot (or every N steps with --draw-every N): the
+// game's state never depends on drawing, so the trace is the same either way.
 #define SDL_MAIN_HANDLED
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <ctime>
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
@@ -44,8 +47,8 @@ namespace {
 const char* USAGE =
     "usage: korvenal-sim [--start splash|menu|map|level:L|rush|intro|halfway|credits] [--character 0|1] [--difficulty 0|1]\n"
     "                    [--frames N] [--seed S] [--script FILE] [--shot STEP:FILE.png]... [--zoom Z]\n"
-    "                    [--trace FILE|-] [--bench] [--flush-save STEP]... [--room R] [--boss-health H]\n"
-    "                    [--god] [--save FILE] [--hit-boss DAMAGE:EVERY] [--draw-shots-only]\n"
+    "                    [--trace FILE|-] [--bench] [--draw-every N] [--flush-save STEP]... [--room R]\n"
+    "                    [--boss-health H] [--god] [--save FILE] [--hit-boss DAMAGE:EVERY]\n"
     "                    [--trace-agent N] [--still-enemies]\n";
 
 struct Shot {
@@ -62,6 +65,7 @@ struct Options {
     int zoom = 1;
     std::string trace;
     bool bench = false;
+    long drawEvery = 0;  // 0: only for screenshots
     std::set<long> flushes;
     std::optional<double> bossHealth;
     std::optional<int> room;
@@ -70,8 +74,6 @@ struct Options {
     // --hit-boss: damage dealt to the boss every `every` steps.
     double hitDamage = 0;
     long hitEvery = 0;
-    // Draw only the steps a --shot writes (long runs go several times faster).
-    bool drawShotsOnly = false;
     // Every this many steps, the agent's place in the trace (0: never).
     long agentEvery = 0;
     bool stillEnemies = false;
@@ -124,12 +126,12 @@ Options parseArgs(int argc, char** argv) {
         } else if (a == "--zoom") o.zoom = static_cast<int>(parseNumber(need(i), "zoom", 1, 16));
         else if (a == "--trace") o.trace = need(i);
         else if (a == "--bench") o.bench = true;
+        else if (a == "--draw-every") o.drawEvery = parseNumber(need(i), "draw interval", 1, 100000000);
         else if (a == "--flush-save") o.flushes.insert(parseNumber(need(i), "flush step", 0, 100000000));
         else if (a == "--room") o.room = static_cast<int>(parseNumber(need(i), "room", 0, 41));
         else if (a == "--save") o.save = need(i);
         else if (a == "--boss-health") o.bossHealth = double(parseNumber(need(i), "boss health", 2, 100000));
         else if (a == "--god") o.god = true;
-        else if (a == "--draw-shots-only") o.drawShotsOnly = true;
         else if (a == "--hit-boss") {
             std::string s = need(i);
             auto colon = s.find(':');
@@ -261,13 +263,29 @@ std::string installSave(engine::Platform& platform, const std::string& from) {
     return "";
 }
 
+// Processor time used by the whole process so far, in seconds.
+double cpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+// Times of the steady state: every step but the first and those that switch
+// the state or the room (they build a whole room), and the draws after them.
 struct Timing {
-    double total = 0, worst = 0;
-    long count = 0;
-    void add(double s) {
-        total += s;
-        worst = std::max(worst, s);
-        ++count;
+    std::vector<double> samples;
+    // "median M ms, 99th percentile P ms, worst W ms" (or "none").
+    std::string summary() {
+        if (samples.empty()) return "none";
+        std::sort(samples.begin(), samples.end());
+        auto at = [&](double q) {
+            const size_t i = static_cast<size_t>(q * double(samples.size() - 1) + 0.5);
+            return samples[std::min(i, samples.size() - 1)] * 1000.0;
+        };
+        char buf[160];
+        std::snprintf(buf, sizeof buf, "median %.3f ms, 99th percentile %.3f ms, worst %.3f ms", at(0.5), at(0.99),
+                      samples.back() * 1000.0);
+        return buf;
     }
 };
 
@@ -316,6 +334,8 @@ int main(int argc, char** argv) {
 
     bool shotFailed = false, roomFailed = false;
     Timing stepTime, drawTime;
+    long steadySteps = 0, draws = 0;
+    double runSeconds = 0, runCpuSeconds = 0;
     int rc = Startup::run(platform, [&](DocumentClass& root) {
         engine::Game& game = root.game();
         if (opt.seed) game.random.setSeed(*opt.seed);
@@ -335,6 +355,11 @@ int main(int argc, char** argv) {
         auto windowY = [&](int vy) { return game.viewOffsetY() + (vy + 0.5) * game.viewZoom(); };
         std::vector<engine::InputEvent> events;
         using clock = std::chrono::steady_clock;
+        const auto runStart = clock::now();
+        const double cpuStart = cpuSeconds();
+        stepTime.samples.reserve(static_cast<size_t>(opt.frames));
+        const engine::State* lastState = nullptr;
+        int lastRoom = PlayState::_current_room;
         for (long step = 0; step < opt.frames; ++step) {
             std::set<int> now = script.keysHeldAt(step);
             for (int k : held)
@@ -400,15 +425,29 @@ int main(int argc, char** argv) {
             if (opt.agentEvery > 0 && step % opt.agentEvery == 0 && PlayState::_p && dynamic_cast<PlayState*>(game.state()))
                 traceAgent(*PlayState::_p);
             auto t1 = clock::now();
-            auto shotHere = [&](const Shot& s) { return s.step == step || (s.step == -1 && step == opt.frames - 1); };
-            const bool draw = !opt.drawShotsOnly || std::any_of(opt.shots.begin(), opt.shots.end(), shotHere);
-            if (draw) game.render();
-            auto t2 = clock::now();
-            stepTime.add(std::chrono::duration<double>(t1 - t0).count());
-            if (draw) drawTime.add(std::chrono::duration<double>(t2 - t1).count());
+            const bool steady = step > 0 && game.state() == lastState && PlayState::_current_room == lastRoom;
+            lastState = game.state();
+            lastRoom = PlayState::_current_room;
+            if (steady) {
+                stepTime.samples.push_back(std::chrono::duration<double>(t1 - t0).count());
+                ++steadySteps;
+            }
+            bool shot = false;
+            for (auto& s : opt.shots)
+                if (s.step == step || (s.step == -1 && step == opt.frames - 1)) shot = true;
+            if (!shot && !(opt.drawEvery > 0 && step % opt.drawEvery == 0)) continue;
+            game.render();
+            ++draws;
+            if (steady) drawTime.samples.push_back(std::chrono::duration<double>(clock::now() - t1).count());
+            if (!shot) continue;
+            // The view as the window shows it: at 1x, or the window's view at the zoom.
+            auto& renderer = platform.renderer();
+            std::shared_ptr<engine::Image> img = renderer.readView();
+            if (img->width() != game.width() * opt.zoom)
+                img = renderer.readWindow()->sub(static_cast<int>(game.viewOffsetX()), static_cast<int>(game.viewOffsetY()),
+                                                 game.width() * opt.zoom, game.height() * opt.zoom);
             for (auto& s : opt.shots) {
-                if (shotHere(s)) {
-                    auto img = platform.renderer().readView();
+                if (s.step == step || (s.step == -1 && step == opt.frames - 1)) {
                     if (!engine::writePngFile(*img, s.file)) {
                         std::fprintf(stderr, "korvenal-sim: cannot write the screenshot \"%s\"\n", s.file.c_str());
                         shotFailed = true;
@@ -416,6 +455,8 @@ int main(int argc, char** argv) {
                 }
             }
         }
+        runSeconds = std::chrono::duration<double>(clock::now() - runStart).count();
+        runCpuSeconds = cpuSeconds() - cpuStart;
     });
     engine::EventLog::setSink(nullptr);
     if (rc != 0 || roomFailed) return 1;
@@ -425,10 +466,14 @@ int main(int argc, char** argv) {
             shotFailed = true;
         }
     if (opt.bench) {
-        auto ms = [](double s) { return s * 1000.0; };
-        std::printf("steps %ld: step mean %.3f ms worst %.3f ms; draw mean %.3f ms worst %.3f ms\n", stepTime.count,
-                    ms(stepTime.count ? stepTime.total / stepTime.count : 0), ms(stepTime.worst),
-                    ms(drawTime.count ? drawTime.total / drawTime.count : 0), ms(drawTime.worst));
+        // The processor time too: on a busy machine the wall clock mostly
+        // measures the wait for a core.
+        auto perSecond = [&](double seconds) { return seconds > 0 ? double(opt.frames) / seconds : 0.0; };
+        std::printf("run: %ld steps and %ld draws in %.3f s (%.0f steps per second), %.3f s of processor time (%.0f "
+                    "steps per second)\n",
+                    opt.frames, draws, runSeconds, perSecond(runSeconds), runCpuSeconds, perSecond(runCpuSeconds));
+        std::printf("steady steps (%ld): %s\n", steadySteps, stepTime.summary().c_str());
+        std::printf("steady draws (%zu): %s\n", drawTime.samples.size(), drawTime.summary().c_str());
     }
     return shotFailed ? 1 : 0;
 }
