@@ -1,5 +1,13 @@
 #include "startup/EnemyTable.hpp"
 
+#include "enemies/EnemyFireball.hpp"
+#include "enemies/EnemyFish.hpp"
+#include "enemies/EnemyLava.hpp"
+#include "enemies/EnemyLavaFalls.hpp"
+#include "enemies/EnemyLavaFlow.hpp"
+#include "enemies/EnemyShuttleSpike.hpp"
+#include "enemies/EnemySpikes.hpp"
+#include "enemies/EnemySteam.hpp"
 #include "enemies/StandInBoss.hpp"
 #include "enemies/StandInEnemy.hpp"
 
@@ -49,15 +57,15 @@ const std::vector<EnemyTable::Kind>& EnemyTable::kinds() {
         {7, "EnemyDrone", standIn(7)},
         {8, "EnemyDroneBomber", standIn(8)},
         {9, "EnemyFlamer", standIn(9)},
-        {10, "EnemySpikes", {}},
-        {11, "EnemyFireball", {}},
-        {12, "EnemyLava", {}},
+        {10, "EnemySpikes", enemy<EnemySpikes>()},
+        {11, "EnemyFireball", enemy<EnemyFireball>()},
+        {12, "EnemyLava", enemy<EnemyLava>()},
         // 13 places nothing.
-        {14, "EnemyLavaFalls", {}},
-        {15, "EnemySteam", {}},
-        {16, "EnemyLavaFlow", {}},
-        {17, "EnemyShuttleSpike", {}},
-        {18, "EnemyFish", standIn(18)},
+        {14, "EnemyLavaFalls", enemy<EnemyLavaFalls>()},
+        {15, "EnemySteam", enemy<EnemySteam>()},
+        {16, "EnemyLavaFlow", enemy<EnemyLavaFlow>()},
+        {17, "EnemyShuttleSpike", enemy<EnemyShuttleSpike>()},
+        {18, "EnemyFish", enemy<EnemyFish>()},
         {19, "EnemyBurstTurret", standIn(19)},
     };
     return KINDS;

@@ -25,9 +25,9 @@ constexpr CodeCase CODES[] = {
     {-1, nullptr},           {0, nullptr},
     {1, "StandInEnemy"},     {2, "StandInEnemy"},  {3, "StandInEnemy"}, {4, "StandInEnemy"},
     {5, "StandInEnemy"},     {6, "StandInEnemy"},  {7, "StandInEnemy"}, {8, "StandInEnemy"},
-    {9, "StandInEnemy"},     {10, nullptr},        {11, nullptr},       {12, nullptr},
-    {13, nullptr},           {14, nullptr},        {15, nullptr},       {16, nullptr},
-    {17, nullptr},           {18, "StandInEnemy"}, {19, "StandInEnemy"}, {20, nullptr},
+    {9, "StandInEnemy"},     {10, "EnemySpikes"},  {11, "EnemyFireball"},     {12, "EnemyLava"},
+    {13, nullptr},           {14, "EnemyLavaFalls"}, {15, "EnemySteam"},    {16, "EnemyLavaFlow"},
+    {17, "EnemyShuttleSpike"}, {18, "EnemyFish"},  {19, "StandInEnemy"}, {20, nullptr},
 };
 
 }  // namespace
