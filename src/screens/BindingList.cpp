@@ -18,18 +18,9 @@ void BindingList::create() {
     yPos_ = FIRST_ROW_Y;
     for (const Row& row : kind_.rows) addKey(row.name, row.control);
 
-    auto reset = std::make_shared<GameFontButton>(0, yPos_, std::string("Reset"), [this] { resetBindings(); },
-                                                  GameFontButton::STYLE_BIG_RED);
-    reset->screenCenter(1);
-    list_.group->add(reset);
-    btnArr_.push_back(reset);
+    btnArr_.push_back(list_.addCentredButton(yPos_, "Reset", GameFontButton::STYLE_BIG_RED, [this] { resetBindings(); }));
     yPos_ += END_BUTTON_STEP;
-
-    auto back = std::make_shared<GameFontButton>(0, yPos_, std::string("Back"), [this] { goBack(); },
-                                                 GameFontButton::STYLE_BIG_GREEN);
-    back->screenCenter(1);
-    list_.group->add(back);
-    btnArr_.push_back(back);
+    btnArr_.push_back(list_.addCentredButton(yPos_, "Back", GameFontButton::STYLE_BIG_GREEN, [this] { goBack(); }));
     yPos_ += END_BUTTON_STEP;
 
     list_.addTo(*this, yPos_);

@@ -34,11 +34,7 @@ void MedalsState::create() {
     for (int id = 0; id < Globals::MEDAL_COUNT; ++id) addItem(id);
 
     yPos_ += BACK_GAP;
-    auto back = std::make_shared<GameFontButton>(0, yPos_, std::string("Back"), [this] { goBack(); },
-                                                 GameFontButton::STYLE_BIG_GREEN);
-    back->screenCenter(1);
-    list_.group->add(back);
-    arrBtns_.push_back(back);
+    arrBtns_.push_back(list_.addCentredButton(yPos_, "Back", GameFontButton::STYLE_BIG_GREEN, [this] { goBack(); }));
     yPos_ += BACK_STEP;
 
     list_.addTo(*this, yPos_);

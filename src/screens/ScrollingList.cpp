@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/game.hpp"
+#include "shell/GameFontButton.hpp"
 
 namespace {
 double viewWidth() { return engine::G::hasGame() ? engine::G::game().width() : 160; }
@@ -13,6 +14,14 @@ double viewHeight() { return engine::G::hasGame() ? engine::G::game().height() :
 ScrollingList::ScrollingList() : group(std::make_shared<engine::SpriteGroup>(0, 0)) {}
 
 double ScrollingList::bottomLimit() const { return std::min(0.0, viewHeight() - height_); }
+
+std::shared_ptr<GameFontButton> ScrollingList::addCentredButton(double y, const std::string& caption, int style,
+                                                                std::function<void()> onClick) {
+    auto button = std::make_shared<GameFontButton>(0, y, caption, std::move(onClick), style);
+    button->screenCenter(1);
+    group->add(button);
+    return button;
+}
 
 void ScrollingList::addTo(engine::State& screen, double listHeight) {
     height_ = std::max(0.0, listHeight);

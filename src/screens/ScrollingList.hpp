@@ -10,11 +10,15 @@
 // its bar's handle fills the bar.
 #pragma once
 
+#include <functional>
 #include <memory>
+#include <string>
 
 #include "engine/group.hpp"
 #include "engine/slider.hpp"
 #include "engine/state.hpp"
+
+class GameFontButton;
 
 class ScrollingList {
 public:
@@ -27,6 +31,11 @@ public:
 
     // Every widget of the list goes in here.
     const std::shared_ptr<engine::SpriteGroup> group;
+
+    // A button across the middle of the view at y, in the group; the
+    // caller puts it in its cursor list.
+    std::shared_ptr<GameFontButton> addCentredButton(double y, const std::string& caption, int style,
+                                                     std::function<void()> onClick);
 
     // Adds the group and, for a list of the given full height, its scroll
     // bar to the screen (the bar last, over the list).
