@@ -151,7 +151,9 @@ public:
     void continueFunct();
     void continueFromBoss();
 
-    // "M:SS.mmm" of a time in seconds (minutes within the hour).
+    // "M:SS.mmm" of a time in seconds (minutes within the hour), for times
+    // from 0 to MAX_TIME_SHOWN (beyond: the nearest end; NaN: 0).
+    static constexpr double MAX_TIME_SHOWN = 359999.999;
     static std::string timeText(double seconds);
     // A share as the HUD shows it: "42%", or "100" (no sign) when complete;
     // nothing for a total of 0, which leaves the text as it was.

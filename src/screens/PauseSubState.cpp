@@ -3,54 +3,41 @@
 #include <memory>
 #include <vector>
 
+#include "screens/ImageButton.hpp"
 #include "shell/GameFont.hpp"
-#include "shell/GameFontButton.hpp"
-#include "shell/Globals.hpp"
-#include "shell/UIControl.hpp"
 
 PauseSubState::PauseSubState(std::function<void()> menuCallback, std::function<void()> continueCallback)
-    : engine::SubState(BACKGROUND), menuCallback(std::move(menuCallback)), continueCallback(std::move(continueCallback)) {}
+    : ScreenSubState(BACKGROUND), menuCallback(std::move(menuCallback)), continueCallback(std::move(continueCallback)) {}
+
+std::shared_ptr<GameFontButton> PauseSubState::imageButton(double y, const char* image,
+                                                           std::function<void()> onClick) {
+    auto button = makeImageButton(image, BUTTON_WIDTH, BUTTON_HEIGHT, 0, y, std::move(onClick));
+    button->screenCenter(1);
+    add(button);
+    return button;
+}
 
 void PauseSubState::create() {
     std::vector<std::shared_ptr<GameFontButton>> controls;
-
-    auto resume = std::make_shared<GameFontButton>(0, 40, std::nullopt, [this] { clickContinue(); }, -1);
-    resume->loadGraphic(RESUME_IMAGE, true, 31, 14);
-    resume->screenCenter(1);
-    resume->scrollFactor = {0, 0};
-    add(resume);
-    controls.push_back(resume);
-
-    auto quit = std::make_shared<GameFontButton>(0, 60, std::nullopt, [this] { clickMenu(); }, -1);
-    quit->loadGraphic(QUIT_IMAGE, true, 31, 14);
-    quit->screenCenter(1);
-    quit->scrollFactor = {0, 0};
-    add(quit);
-    controls.push_back(quit);
+    controls.push_back(imageButton(RESUME_Y, RESUME_IMAGE, [this] { clickContinue(); }));
+    controls.push_back(imageButton(QUIT_Y, QUIT_IMAGE, [this] { clickMenu(); }));
 
     auto caption = std::make_shared<GameFont>(CAPTION);
-    caption->setY(20);
+    caption->setY(CAPTION_Y);
     caption->scrollFactor = {0, 0};
     caption->screenCenter(1);
     add(caption);
 
-    UIControl::init(controls, this);
+    attachButtons(controls);
+    ScreenSubState::create();
 }
 
-void PauseSubState::update(double elapsed) {
-    Globals::checkSoundKeys(elapsed);
-    UIControl::checkControls(elapsed);
-    engine::SubState::update(elapsed);
-}
+void PauseSubState::clickContinue() { leaveWith(continueCallback); }
 
-void PauseSubState::clickContinue() {
-    closeCallback = continueCallback;
-    UIControl::unload();
-    close();
-}
+void PauseSubState::clickMenu() { leaveWith(menuCallback); }
 
-void PauseSubState::clickMenu() {
-    closeCallback = menuCallback;
-    UIControl::unload();
-    close();
+void PauseSubState::leaveWith(const std::function<void()>& callback) {
+    if (!beginLeaving()) return;
+    closeCallback = callback;
+    closeScreen();
 }

@@ -1,48 +1,60 @@
 #include "screens/VictoryScreen.hpp"
 
-#include <memory>
+#include <algorithm>
 
 #include "engine/core.hpp"
-#include "engine/game.hpp"
+#include "screens/ImageButton.hpp"
 #include "shell/GameFont.hpp"
-#include "shell/Globals.hpp"
-#include "shell/UIControl.hpp"
 
-VictoryScreen::VictoryScreen(int totalE, int removedE, int totalT, int removedT, std::vector<int> medals,
+VictoryScreen::VictoryScreen(int totalE, int removedE, int totalT, int removedT, const std::vector<int>& medals,
                              std::function<void()> callback)
-    : engine::SubState(BACKGROUND), totalE(totalE), removedE(removedE), totalT(totalT), removedT(removedT) {
+    : ScreenSubState(BACKGROUND), totalE(totalE), removedE(removedE), totalT(totalT), removedT(removedT) {
     engine::Game& game = engine::G::game();
     auto picture = std::make_shared<engine::Sprite>(0, 0);
     picture->loadGraphic(PICTURE, false, game.width(), game.height());
     picture->scrollFactor = {0, 0};
     add(picture);
 
-    auto line = [this](const std::string& text, double x, double y) {
-        auto t = std::make_shared<GameFont>(text);
-        t->setPosition(x, y);
-        t->scrollFactor = {0, 0};
-        add(t);
-        return t;
-    };
-    line(percentText(removedE, totalE), 95, 21);
-    line(percentText(removedT, totalT), 95, 31);
+    addText(percentText(removedE, totalE), PERCENT_X, KILLS_Y);
+    addText(percentText(removedT, totalT), PERCENT_X, TREASURE_Y);
 
-    for (std::size_t i = 0; i < medals.size(); ++i) {
-        const double y = 45 + 20 * double(i);
-        auto badge = std::make_shared<engine::Sprite>(16, y);
-        badge->loadGraphic(BADGES, true, 16, 16);
-        badge->animation.add("normal", {medals[i] + 12}, 30, false);
-        badge->animation.play("normal");
-        badge->scrollFactor = {0, 0};
-        add(badge);
-        line(Globals::getMedalName(medals[i]) + " Awarded!", 40, y);
-    }
+    for (std::size_t i = 0; i < medals.size(); ++i) addMedalRow(medals[i], ROWS_Y + ROW_STEP * double(i));
 
-    auto hint = line("PRESS JUMP", 0, 0);
-    hint->screenCenter(1);
-    hint->setY(game.height() - hint->height - 3);
+    auto next = makeImageButton(NEXT_IMAGE, NEXT_WIDTH, NEXT_HEIGHT, 0, 0, [this] { clickContinue(); });
+    next->setPosition(game.width() / 2.0 - next->width / 2, game.height() - next->height);
+    add(next);
 
     closeCallback = std::move(callback);
+    attachButtons({next});
+}
+
+std::shared_ptr<GameFont> VictoryScreen::addText(const std::string& text, double x, double y) {
+    auto t = std::make_shared<GameFont>(text);
+    t->setPosition(x, y);
+    t->scrollFactor = {0, 0};
+    add(t);
+    return t;
+}
+
+void VictoryScreen::addMedalRow(int id, double y) {
+    auto badge = std::make_shared<engine::Sprite>(BADGE_X, y);
+    badge->loadGraphic(BADGES, true, BADGE_SIZE, BADGE_SIZE);
+    badge->animation.add("normal", {id + EARNED_BADGES}, 30, false);
+    badge->animation.play("normal");
+    badge->scrollFactor = {0, 0};
+    add(badge);
+
+    const std::string name = Globals::getMedalName(id);
+    auto award = addText(name + " Awarded!", AWARD_X, y);
+    // The costumes' long names do not fit beside the badge on one line: the
+    // words stay, "Awarded!" goes under the name, and the pair moves left as
+    // far as it must to end inside the view (never over the badge).
+    const double viewWidth = engine::G::game().width();
+    if (award->x + award->width > viewWidth) {
+        award->setText(name + "\nAwarded!");
+        award->setX(std::max(BADGE_X + BADGE_SIZE, std::min(AWARD_X, viewWidth - award->width)));
+    }
+    awards.push_back(award);
 }
 
 std::string VictoryScreen::percentText(int removed, int total) {
@@ -50,11 +62,7 @@ std::string VictoryScreen::percentText(int removed, int total) {
     return std::to_string(engine::toInt(double(removed) / double(total) * 100.0)) + "%";
 }
 
-void VictoryScreen::update(double elapsed) {
-    Globals::checkSoundKeys(elapsed);
-    if (!leaving_ && UIControl::wasJustReleased({Globals::KEY_JUMP, Globals::KEY_SHOOT, Globals::KEY_PAUSE})) {
-        leaving_ = true;
-        close();
-    }
-    engine::SubState::update(elapsed);
+void VictoryScreen::clickContinue() {
+    if (!beginLeaving()) return;
+    closeScreen();
 }

@@ -353,12 +353,20 @@ std::vector<Globals::BossScore> Globals::getBossScores(int difficulty) {
     for (int i = 0; i < BOSS_SCORE_ROWS; ++i) {
         const Value& row = stored.at(static_cast<std::size_t>(i));
         const Value& score = row.get("score");
-        // A row the table cannot show keeps its default.
-        if (!row.isObject() || !score.isNumber() || !std::isfinite(score.asNumber())) continue;
+        const Value& initials = row.get("initials");
+        const Value& character = row.get("character");
+        // A row the table cannot show whole (a save this game did not write)
+        // is the default row of its place, never a mix of the two; a short
+        // list keeps the defaults below its end.
+        if (!row.isObject() || !score.isNumber() || !std::isfinite(score.asNumber()) || !initials.isString() ||
+            !character.isNumber())
+            continue;
+        const double agent = character.asNumber();
+        if (agent != PLAYER_AGENT && agent != PLAYER_STING) continue;
         BossScore& r = rows[static_cast<std::size_t>(i)];
         r.score = score.asNumber();
-        if (row.get("character").isNumber()) r.character = row.get("character").asInt();
-        if (row.get("initials").isString()) r.initials = row.get("initials").str();
+        r.character = static_cast<int>(agent);
+        r.initials = initials.str().substr(0, BOSS_SCORE_INITIALS);
     }
     return rows;
 }

@@ -233,8 +233,11 @@ public:
         bool operator==(const BossScore&) const = default;
     };
     static constexpr int BOSS_SCORE_ROWS = 10;
+    static constexpr std::size_t BOSS_SCORE_INITIALS = 3;
     // The ten rows of the boss-rush table: the stored ones, the default row
-    // wherever a stored row is missing or malformed.
+    // wherever a stored row is missing or malformed (not an object with a
+    // finite score, a text of initials and an agent 0 or 1); stored initials
+    // are cut to three letters.
     static std::vector<BossScore> getBossScores(int difficulty = 0);
     // Stores the rows (no flush).
     static void saveBossScores(const std::vector<BossScore>& rows, int difficulty = 0);

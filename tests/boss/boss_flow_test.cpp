@@ -73,6 +73,13 @@ protected:
         key(Globals::keyBind(control), false);
         steps(2);
     }
+    // Presses the result's next button by keyboard, once the cursor takes
+    // presses: the level began without a menu, so the jump's first step
+    // shows the cursor and its second presses the button.
+    void pressNext() {
+        steps(45);
+        tap(Globals::KEY_JUMP);
+    }
 };
 
 class HardBossTest : public BossTest {
@@ -140,7 +147,7 @@ TEST_F(BossTest, ALivingBossRunsTheFightAndItsDefeatCountsDownThreeSecondsBefore
     // The result waits for the player; closing it leaves the level for the menu.
     steps(30);
     EXPECT_EQ(state->bossFightState, PlayState::BossFight::RESOLVING);
-    tap(Globals::KEY_JUMP);
+    pressNext();
     EXPECT_EQ(state->bossFightState, PlayState::BossFight::FINISHED);
     steps(60);  // the 0.1 s flash, then the 0.66 s fade
     EXPECT_TRUE(dynamic_cast<MenuState*>(game().state()));
@@ -249,7 +256,7 @@ TEST_F(Level3Test, TheMidBossRoomLeadsToTheNextBossRoomInsteadOfEndingTheLevel) 
     defeat(*boss);
     ASSERT_TRUE(stepsUntilSubState(200));
     EXPECT_TRUE(Globals::levelCleared(0, 2));
-    tap(Globals::KEY_JUMP);
+    pressNext();
     steps(60);
     EXPECT_TRUE(dynamic_cast<HalfwayState*>(game().state()));
 }
@@ -302,6 +309,9 @@ TEST_F(RushTest, EachBossRoomRewardsAndFadesIntoTheNextUntilTheResult) {
     ASSERT_TRUE(result);
     EXPECT_NEAR(result->yourTime, time, 1.0 / 60);
     EXPECT_EQ(Globals::MaxHealth, 11);
+    // Three initials confirmed as they are, then the table is left.
+    for (int i = 0; i < 3; ++i) tap(Globals::KEY_SHOOT);
+    EXPECT_FALSE(Globals::levelCleared(0, 6));
     tap(Globals::KEY_SHOOT);
     EXPECT_TRUE(Globals::levelCleared(0, 6));
     steps(60);

@@ -1,5 +1,6 @@
 // Simulator runs of the end of a level: the first boss shot down, its
-// result and the way out; the boss rush from its first room to its result.
+// result and the way out by keyboard; the boss rush from its first room
+// through its reward banners to its result, the initials and the table.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -11,7 +12,7 @@
 
 namespace {
 
-constexpr long RUSH_FRAMES = 2760;
+constexpr long RUSH_FRAMES = 2800;
 
 using sim_run::Event;
 using sim_run::run;
@@ -67,10 +68,16 @@ TEST(BossRuns, TheFirstBossShotDownClearsTheLevelAndTheResultLeadsToTheMenu) {
     const Event* result = r.first("substate", "name", "VictoryScreen");
     ASSERT_TRUE(result) << r.trace();
     EXPECT_LE(result->step, resolved + 2);
+    // The jump held at 800-805 presses the next button and its release
+    // clicks it; the screen closes on the next frame, and the level leaves.
+    const Event* closed = r.first("substate", "action", "close");
+    ASSERT_TRUE(closed) << r.trace();
+    EXPECT_GE(closed->step, 806) << r.trace();
+    EXPECT_LE(closed->step, 808) << r.trace();
     const Event* exit = r.first("exit");
     ASSERT_TRUE(exit) << r.trace();
     EXPECT_EQ(exit->text("to"), "MenuState");
-    EXPECT_GT(exit->step, 805);
+    EXPECT_GT(exit->step, closed->step);
     const Event* menu = r.first("state", "name", "MenuState");
     ASSERT_TRUE(menu) << r.trace();
     EXPECT_GE(menu->step, exit->step);
@@ -98,12 +105,24 @@ TEST(BossRuns, TheBossRushChainsItsSevenRoomsThroughFadesToItsResult) {
     const Event* result = r.first("substate", "name", "BossRushEnd");
     ASSERT_TRUE(result) << r.trace();
     EXPECT_GT(result->step, rooms.back().step);
-    // Closing it saves the rush as cleared and leaves for the menu.
+    // Nothing reaches the disk while the initials are entered and the table
+    // is shown; leaving (shoot at 2720) saves the rush cleared with the
+    // table holding the new row.
+    long savedBefore = 0, savedAfter = -1;
+    for (const Event& e : r.of("save")) {
+        if (e.step > result->step && e.step < 2721) ++savedBefore;
+        if (e.step >= 2721 && savedAfter < 0) savedAfter = e.step;
+    }
+    EXPECT_EQ(savedBefore, 0) << r.trace();
+    EXPECT_GE(savedAfter, 2721) << r.trace();
+    EXPECT_LE(savedAfter, 2723) << r.trace();
+    const std::string file = readFile(r.dir + "/Vemo Studio/Korvenal/KVDE-userData.sol");
+    EXPECT_NE(file.find("y8:initialsy3:AZB"), std::string::npos) << file;
+    // Closing it leaves for the menu.
     const Event* exit = r.first("exit");
     ASSERT_TRUE(exit) << r.trace();
     EXPECT_EQ(exit->number("level"), 6);
     EXPECT_EQ(exit->text("to"), "MenuState");
-    EXPECT_TRUE(r.first("save")) << r.trace();
     EXPECT_TRUE(r.first("state", "name", "MenuState")) << r.trace();
     EXPECT_TRUE(r.of("level_clear").empty());
     EXPECT_TRUE(r.of("death").empty()) << r.trace();

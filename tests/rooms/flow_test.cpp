@@ -1,4 +1,5 @@
-// The order of a frame, freezing, the pause overlay, and death with its restart.
+// The order of a frame, freezing, and death with its restart (the pause
+// overlay has its own tests with the screens).
 #include <gtest/gtest.h>
 
 #include "level/Enemy.hpp"
@@ -12,7 +13,6 @@
 #include "level/Treasure.hpp"
 #include "level_fixture.hpp"
 #include "screens/MenuState.hpp"
-#include "screens/PauseSubState.hpp"
 #include "shell/Globals.hpp"
 
 using level_fixture::LevelTest;
@@ -86,72 +86,6 @@ TEST_F(LevelTest, ARoomSwitchRunsAtTheStartOfTheNextFrameAndEndsIt) {
     EXPECT_FALSE(Globals::Freeze);
     steps(1);
     EXPECT_EQ(probe->updates, 1);
-}
-
-TEST_F(LevelTest, ReleasingPauseOpensTheOverlayAndNothingElseRunsThatFrame) {
-    enter(hall());
-    auto probe = std::make_shared<UpdateProbe>();
-    PlayState::lyrHUD->add(probe);
-    const int pause = Globals::keyBind(Globals::KEY_PAUSE);
-    key(pause, true);
-    steps(3);  // held: nothing yet
-    EXPECT_FALSE(state->subState());
-    const int before = probe->updates;
-    const double timer = state->_playTimer;
-    key(pause, false);
-    steps(1);
-    EXPECT_TRUE(Globals::Freeze);
-    EXPECT_TRUE(Globals::PFreeze);
-    EXPECT_EQ(probe->updates, before);
-    EXPECT_DOUBLE_EQ(state->_playTimer, timer);
-    steps(1);
-    auto pauseState = std::dynamic_pointer_cast<PauseSubState>(state->subState());
-    ASSERT_TRUE(pauseState);
-    steps(5);
-    EXPECT_EQ(probe->updates, before);  // the level is not updated under the overlay
-
-    // Pause does not close it; resume does, one frame after the click.
-    key(pause, true);
-    steps(1);
-    key(pause, false);
-    steps(1);
-    EXPECT_EQ(state->subState(), pauseState);
-    pauseState->clickContinue();
-    EXPECT_TRUE(Globals::Freeze);
-    steps(1);
-    EXPECT_FALSE(state->subState());
-    EXPECT_FALSE(Globals::Freeze);
-    EXPECT_FALSE(Globals::PFreeze);
-    EXPECT_FALSE(game().mouse.visible());
-    steps(1);
-    EXPECT_GT(probe->updates, before);
-}
-
-TEST_F(LevelTest, PauseStaysShutWhileTheLevelIsFrozen) {
-    const int pause = Globals::keyBind(Globals::KEY_PAUSE);
-    Globals::PFreeze = true;
-    key(pause, true);
-    steps(1);
-    key(pause, false);
-    steps(2);
-    EXPECT_FALSE(state->subState());
-}
-
-TEST_F(LevelTest, QuittingFromThePauseLeavesForTheMenu) {
-    state->openSubState(std::make_shared<PauseSubState>([this] { state->returnMenu(); },
-                                                        [this] { state->returnContinue(); }));
-    steps(1);
-    auto pauseState = std::dynamic_pointer_cast<PauseSubState>(state->subState());
-    ASSERT_TRUE(pauseState);
-    pauseState->clickMenu();
-    steps(1);
-    EXPECT_EQ((*Globals::Events)["quit_to_menu"], 1);
-    EXPECT_EQ(game().state(), state.get());  // the flash and fade run first
-    steps(60);
-    EXPECT_TRUE(dynamic_cast<MenuState*>(game().state()));
-    EXPECT_FALSE(Globals::Freeze);
-    EXPECT_TRUE(Globals::bPowers.empty());
-    EXPECT_EQ(Globals::MaxHealth, 5);
 }
 
 TEST_F(LevelTest, DyingUndoesTheRoomButLeavingKeepsWhatWasDone) {

@@ -174,7 +174,8 @@ TEST_F(GlobalsSave, BossScoreTables) {
     EXPECT_EQ(Globals::getBossScores(7), defaults);
     EXPECT_EQ(Globals::getBossScores(-1), defaults);
 
-    // Rows that a damaged save holds keep their defaults.
+    // Rows that a damaged save holds are the default rows of their places,
+    // whole: never a stored score beside default initials.
     Value& hard = Globals::saveData().member("bossscores").element(1);
     hard.set(0, Value("junk"));
     hard.element(1).set("score", Value("fast"));
@@ -183,7 +184,7 @@ TEST_F(GlobalsSave, BossScoreTables) {
     auto read = Globals::getBossScores(1);
     EXPECT_EQ(read[0], defaults[0]);
     EXPECT_EQ(read[1], defaults[1]);
-    EXPECT_EQ(read[2], (Globals::BossScore{defaults[1].character, defaults[2].initials, defaults[1].score}));
+    EXPECT_EQ(read[2], defaults[2]);
     EXPECT_EQ(read[3], rows[3]);
     EXPECT_EQ(read[4], defaults[4]);
 }

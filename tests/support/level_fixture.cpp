@@ -75,4 +75,22 @@ void LevelTest::key(int code, bool down) {
     game_->game().handleEvent({down ? engine::InputEvent::KEY_DOWN : engine::InputEvent::KEY_UP, code});
 }
 
+void LevelTest::tap(int control) {
+    const int code = Globals::keyBind(control);
+    key(code, true);
+    steps(1);
+    key(code, false);
+    steps(1);
+}
+
+void LevelTest::click(double x, double y) {
+    // The headless window is the view at zoom 1.
+    game_->mouseMove(x + 0.5, y + 0.5);
+    steps(1);
+    game_->mouseButton(true);
+    steps(1);
+    game_->mouseButton(false);
+    steps(1);
+}
+
 }  // namespace level_fixture

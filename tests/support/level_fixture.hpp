@@ -51,6 +51,11 @@ protected:
     engine::Game& game() { return game_->game(); }
     // Queues a key change for the next step.
     void key(int code, bool down);
+    // The bound key of a control down for one step, up in the next.
+    void tap(int control);
+    // A click of the left button on view pixel (x, y): pointer there for a
+    // step, button down for a step, up in the next.
+    void click(double x, double y);
 
     std::shared_ptr<PlayState> state;
 
