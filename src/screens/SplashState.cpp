@@ -40,6 +40,9 @@ void SplashState::create() {
     add(c);
 
     _logo = std::make_shared<engine::Sprite>(0, 0, LOGO);
+    // The art is drawn in the palette's black, a shade above the view's: tinted
+    // to pure black it stays unseen until the white disc passes behind it.
+    _logo->color = BLACK;
     _logo->screenCenter(1, W, H);
     add(_logo);
 
