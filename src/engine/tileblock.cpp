@@ -109,8 +109,10 @@ void TileBlock::draw(Renderer& renderer, const Camera& camera) {
         c1 = std::min(c1, toInt(std::floor((camera.width - bx) / tileW_)));
         r1 = std::min(r1, toInt(std::floor((camera.height - by) / tileH_)));
     }
-    if (plain && alpha_ == 1 && color == colors::WHITE && blend == BlendMode::NORMAL && c0 <= c1 && r0 <= r1 &&
-        drawLayer(renderer, bx, by, c0, r0, c1, r1))
+    // The layer holds the block's own cells only: a wrapping block repeats
+    // them past its edges, so it draws its tiles one by one.
+    if (plain && !wrapping && alpha_ == 1 && color == colors::WHITE && blend == BlendMode::NORMAL && c0 <= c1 &&
+        r0 <= r1 && drawLayer(renderer, bx, by, c0, r0, c1, r1))
         return;
     DrawParams p;
     p.scaleX = scale.x;

@@ -11,7 +11,7 @@
 //   only the cells inside the view are drawn (all of them when the block is
 //   rotated or scaled about its origin, which works as for any sprite).
 //   flipX and flipY are not applied to a block. A plain block (no rotation,
-//   scale, tint, blend or alpha) of at most MAX_LAYER_PIXELS is drawn once
+//   scale, tint, blend, alpha or wrap) of at most MAX_LAYER_PIXELS is drawn once
 //   into a layer the renderer keeps and copied from there, with the same
 //   pixels.
 // - colorTransform changes the block's own pixels (its private copy of the

@@ -252,10 +252,14 @@ TEST_F(FishTest, StrandedOnADryFloorItHopsTowardThePlayer) {
         const double start = std::fabs(centre(*f).x - mpx);
         int hops = 0;
         double lastVy = 0;
+        // Out of the water it first leaps (high or low, by chance); the hops
+        // are the jumps it makes from the floor after that.
+        bool landed = false;
         for (int i = 0; i < 3 * 60; ++i) {
             steps(1);
             ASSERT_FALSE(f->isInWater);
-            if (f->velocity.y < -100 && lastVy >= 0) {
+            landed = landed || f->phase() == EnemyFish::Phase::GROUNDED;
+            if (landed && f->velocity.y < -100 && lastVy >= 0) {
                 ++hops;
                 EXPECT_EQ(f->phase(), EnemyFish::Phase::GROUNDED);
                 EXPECT_EQ(f->facing(), mpx < centre(*f).x ? engine::side::LEFT : engine::side::RIGHT);

@@ -146,7 +146,7 @@ TEST(LevelRuns, AnElevatorLiftsTheAgentOntoTheWallBesideIt) {
 // change what the game does, or runs without pictures would test another game.
 TEST(LevelRuns, TheWalkTracesTheSameWhenEveryStepIsDrawn) {
     SimRun undrawn = runLevel(0, "walk_level1.txt", 4215);
-    SimRun drawn = sim_run::level(0, 0, "walk_level1.txt", 4215, "--draw-every 1");
+    SimRun drawn = sim_run::level(0, 0, "walk_level1.txt", 4215, "--still-enemies --draw-every 1");
     ASSERT_EQ(undrawn.exitCode, 0) << undrawn.err;
     ASSERT_EQ(drawn.exitCode, 0) << drawn.err;
     ASSERT_EQ(undrawn.of("room").size(), 5u) << undrawn.trace();

@@ -43,8 +43,9 @@ TEST(StoryRuns, ClearingTheThirdLevelPlaysTheCutSceneThenTheMap) {
     EXPECT_EQ(exit->text("to"), "HalfwayState");
     const long scene = stepOf(run, "HalfwayState");
     ASSERT_GT(scene, 0) << run.trace();
-    // About 24 s of cut-scene and its 0.25 s fade.
-    EXPECT_NEAR(stepOf(run, "MenuState", scene) - scene, 1434 + 16, 4) << run.trace();
+    // About 24 s of cut-scene (16.7 s of waits, 5 s of text fades, the
+    // agent's climb and a frame for each step) and its 0.25 s fade.
+    EXPECT_NEAR(stepOf(run, "MenuState", scene) - scene, 1444 + 16, 4) << run.trace();
 }
 
 TEST(StoryRuns, ClearingTheLastLevelRollsTheCreditsThenTheMenu) {

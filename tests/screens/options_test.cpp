@@ -175,7 +175,9 @@ TEST_F(Options, ClearingSavedDataAsksFirst) {
             EXPECT_FALSE(Globals::levelCleared(0, 0));
             EXPECT_FALSE(Globals::JustCleared);
             EXPECT_FALSE(UIControl::initialized);
-            EXPECT_EQ(game().tweens.activeCount(), 0);
+            // The only tweens are the splash's own: the logo's rise and the
+            // disc's opening and closing.
+            EXPECT_EQ(game().tweens.activeCount(), 3);
             // The splash runs its course and hands over to the title card.
             step(600);
             ASSERT_NE(menu(), nullptr);
