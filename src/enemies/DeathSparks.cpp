@@ -18,7 +18,8 @@ std::shared_ptr<engine::Emitter> makeDeathSparks(double accelerationX) {
     auto sparks = std::make_shared<engine::Emitter>(0, 0);
     sparks->loadParticles(SPARKS, SPARK_COUNT, 16, true);
     sparks->lifespan.set(LIFE);
-    sparks->launchMode = engine::LaunchMode::SQUARE;
+    // The sparks fly out in every direction (the emitter's circle launch);
+    // the velocity range is kept with the emitter but shapes nothing.
     sparks->velocity.set(-90, -140, 90, 70);
     sparks->angle.set(0, 0);
     sparks->acceleration.set(accelerationX, FALL, accelerationX, FALL);

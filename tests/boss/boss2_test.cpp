@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -376,6 +377,34 @@ TEST_F(Boss2Test, ABurstTakesASettledEmitterFromThePoolBeforeMakingOne) {
     head().debrisAt(80, 40, 20);
     EXPECT_EQ(busy(), 1);
     EXPECT_EQ(head()._sparks.size(), std::max<std::size_t>(pool, 2));
+}
+
+TEST_F(Boss2Test, DebrisAndDeathSparksBurstOutInEveryDirectionAtUpToAHundred) {
+    update();
+    // Velocities as the particles leave, before drag and gravity act.
+    auto launches = [](engine::Emitter& e) {
+        std::vector<engine::Point> out;
+        e.forEachOf<engine::Particle>([&](engine::Particle& p) {
+            if (p.alive && p.exists) out.push_back(p.velocity);
+        });
+        return out;
+    };
+    std::vector<engine::Point> chunks;
+    for (int burst = 0; burst < 5; ++burst) {
+        for (auto& e : head()._sparks) e->kill();
+        head().debrisAt(40, 40, 20);
+        for (auto& e : head()._sparks)
+            if (e->alive)
+                for (const engine::Point& v : launches(*e)) chunks.push_back(v);
+    }
+    head()._sparks2->start(true);
+    std::vector<engine::Point> sparks = launches(*head()._sparks2);
+    ASSERT_EQ(chunks.size(), 100u);
+    ASSERT_EQ(sparks.size(), 80u);
+    for (const auto* set : {&chunks, &sparks})
+        for (const engine::Point& v : *set) EXPECT_LE(std::hypot(v.x, v.y), 100 + 1e-9);
+    // Also to the right faster than any range the emitter holds would allow.
+    EXPECT_TRUE(std::any_of(chunks.begin(), chunks.end(), [](const engine::Point& v) { return v.x > 60; }));
 }
 
 TEST_F(Boss2Test, KillingTheHeadFromInsideTheContactPassTakesEverySegmentOnce) {

@@ -384,7 +384,8 @@ void EnemyBoss2::debrisAt(double X, double Y, int particles) {
     auto emitter = std::make_shared<engine::Emitter>(0, 0);
     emitter->loadParticles(CHUNKS, particles, 16, true);
     emitter->lifespan.set(0.2);
-    emitter->launchMode = engine::LaunchMode::SQUARE;
+    // Chunks burst out in every direction (the circle launch); the velocity
+    // range shapes nothing.
     emitter->velocity.set(-120, -80, 60, 80);
     emitter->angle.set(0, 360);
     emitter->acceleration.set(0, 180, 0, 180);
