@@ -381,8 +381,10 @@ TEST_F(Boss2Test, ABurstTakesASettledEmitterFromThePoolBeforeMakingOne) {
 
 TEST_F(Boss2Test, DebrisAndDeathSparksBurstOutInEveryDirectionAtUpToAHundred) {
     update();
-    // Velocities as the particles leave, before drag and gravity act.
-    auto launches = [](engine::Emitter& e) {
+    // A started burst flies on the emitter's next update; one of no time
+    // shows the velocities as the particles leave, before drag and gravity.
+    auto launch = [](engine::Emitter& e) {
+        e.update(0);
         std::vector<engine::Point> out;
         e.forEachOf<engine::Particle>([&](engine::Particle& p) {
             if (p.alive && p.exists) out.push_back(p.velocity);
@@ -394,17 +396,20 @@ TEST_F(Boss2Test, DebrisAndDeathSparksBurstOutInEveryDirectionAtUpToAHundred) {
         for (auto& e : head()._sparks) e->kill();
         head().debrisAt(40, 40, 20);
         for (auto& e : head()._sparks)
-            if (e->alive)
-                for (const engine::Point& v : launches(*e)) chunks.push_back(v);
+            if (e->emitting)
+                for (const engine::Point& v : launch(*e)) chunks.push_back(v);
     }
     head()._sparks2->start(true);
-    std::vector<engine::Point> sparks = launches(*head()._sparks2);
-    ASSERT_EQ(chunks.size(), 100u);
+    std::vector<engine::Point> sparks = launch(*head()._sparks2);
+    // Five bursts of a pooled emitter of 8 or 20 chunks; all 80 sparks.
+    ASSERT_GE(chunks.size(), 40u);
     ASSERT_EQ(sparks.size(), 80u);
     for (const auto* set : {&chunks, &sparks})
         for (const engine::Point& v : *set) EXPECT_LE(std::hypot(v.x, v.y), 100 + 1e-9);
-    // Also to the right faster than any range the emitter holds would allow.
+    // Chunks also fly right faster than the range the emitter holds (up to
+    // 60) would allow, and sparks also fall faster than theirs (up to 70).
     EXPECT_TRUE(std::any_of(chunks.begin(), chunks.end(), [](const engine::Point& v) { return v.x > 60; }));
+    EXPECT_TRUE(std::any_of(sparks.begin(), sparks.end(), [](const engine::Point& v) { return v.y > 70; }));
 }
 
 TEST_F(Boss2Test, KillingTheHeadFromInsideTheContactPassTakesEverySegmentOnce) {
