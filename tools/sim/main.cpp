@@ -16,6 +16,7 @@
 #include <cerrno>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "enemies/Fighter.hpp"
@@ -44,7 +45,7 @@ const char* USAGE =
     "usage: korvenal-sim [--start splash|menu|map|level:L|rush] [--character 0|1] [--difficulty 0|1]\n"
     "                    [--frames N] [--seed S] [--script FILE] [--shot STEP:FILE.png]... [--zoom Z]\n"
     "                    [--trace FILE|-] [--bench] [--flush-save STEP]... [--room R] [--boss-health H]\n"
-    "                    [--god] [--save FILE] [--trace-agent N] [--still-enemies]\n";
+    "                    [--god] [--save FILE] [--trace-agent N] [--still-enemies] [--place C,R]\n";
 
 struct Shot {
     long step;  // -1: the last step
@@ -68,6 +69,8 @@ struct Options {
     // Every this many steps, the agent's place in the trace (0: never).
     long agentEvery = 0;
     bool stillEnemies = false;
+    // The agent's cell (column, row) after the first step: standing in it.
+    std::optional<std::pair<int, int>> place;
 };
 
 [[noreturn]] void usageError(const std::string& msg) {
@@ -123,6 +126,13 @@ Options parseArgs(int argc, char** argv) {
         else if (a == "--boss-health") o.bossHealth = double(parseNumber(need(i), "boss health", 2, 100000));
         else if (a == "--god") o.god = true;
         else if (a == "--still-enemies") o.stillEnemies = true;
+        else if (a == "--place") {
+            const std::string v = need(i);
+            const std::size_t comma = v.find(',');
+            if (comma == std::string::npos) usageError("bad place \"" + v + "\" (COLUMN,ROW)");
+            o.place = {static_cast<int>(parseNumber(v.substr(0, comma), "place column", 0, 1000)),
+                       static_cast<int>(parseNumber(v.substr(comma + 1), "place row", 0, 1000))};
+        }
         else if (a == "--trace-agent") o.agentEvery = parseNumber(need(i), "agent trace period", 1, 100000000);
         else if (a == "--help" || a == "-h") {
             std::fputs(USAGE, stdout);
@@ -358,6 +368,22 @@ int main(int argc, char** argv) {
                     roomFailed = true;
                     break;
                 }
+            }
+            // The agent moved into a cell of the room (its feet on the cell's floor line).
+            if (step == 0 && opt.place) {
+                if (!PlayState::_p || !dynamic_cast<PlayState*>(game.state())) {
+                    std::fprintf(stderr, "korvenal-sim: --place: the game is not in a level after the first step\n");
+                    roomFailed = true;
+                    break;
+                }
+                Player& p = *PlayState::_p;
+                p.setPosition(opt.place->first * 8.0, (opt.place->second + 1) * 8.0 - p.height);
+                p.last = {p.x, p.y};  // no sweep from where it stood through the walls
+                p.velocity = {0, 0};
+                // The view and the world bounds go with it at once, as after a
+                // room entry: bounds left behind would take it for fallen out.
+                engine::G::camera().snapToTarget();
+                PlayState::fixWorldBounds();
             }
             // As a screen that saves would: the slot is written and the records posted.
             if (opt.flushes.count(step)) Globals::flushSave();
