@@ -4,7 +4,7 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 . scripts/deps.sh
-korvenal_install_deps
+korvenal_install_deps tests
 cmake -S . -B build-test -DCMAKE_BUILD_TYPE=Debug -DKORVENAL_SANITIZE=ON >/dev/null
 cmake --build build-test -j "$(korvenal_jobs)"
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}"

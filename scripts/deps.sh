@@ -1,12 +1,17 @@
 # Installs the Debian packages the build needs when any is missing.
 # Sourced by run.sh and test.sh.
 KORVENAL_PACKAGES="build-essential cmake pkg-config libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev
-  libsdl2-ttf-dev libpugixml-dev libcurl4-openssl-dev nlohmann-json3-dev libvorbis-dev libogg-dev libstb-dev libgtest-dev
-  libgmock-dev libbenchmark-dev fonts-dejavu-core"
+  libsdl2-ttf-dev libx11-dev libpugixml-dev libcurl4-openssl-dev nlohmann-json3-dev libvorbis-dev libogg-dev libstb-dev
+  libgtest-dev libgmock-dev libbenchmark-dev fonts-dejavu-core"
+# The tests also run the real window on a virtual X display, with and
+# without a window manager.
+KORVENAL_TEST_PACKAGES="xvfb openbox"
 
+# korvenal_install_deps [tests]: the build's packages, and the tests' with "tests".
 korvenal_install_deps() {
-  local missing=""
-  for p in $KORVENAL_PACKAGES; do
+  local missing="" wanted="$KORVENAL_PACKAGES"
+  [ "${1:-}" = "tests" ] && wanted="$wanted $KORVENAL_TEST_PACKAGES"
+  for p in $wanted; do
     if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
       missing="$missing $p"
     fi

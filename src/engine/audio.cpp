@@ -20,16 +20,16 @@ struct MemoryReader {
 size_t memRead(void* ptr, size_t size, size_t nmemb, void* source) {
     auto* r = static_cast<MemoryReader*>(source);
     if (size == 0) return 0;
-    const std::size_t avail = r->bytes->size() - r->pos;
+    const std::size_t avail = r->bytes.size() - r->pos;
     const std::size_t n = std::min(avail / size, nmemb);
-    std::memcpy(ptr, r->bytes->data() + r->pos, n * size);
+    std::memcpy(ptr, r->bytes.data() + r->pos, n * size);
     r->pos += n * size;
     return n;
 }
 
 int memSeek(void* source, ogg_int64_t offset, int whence) {
     auto* r = static_cast<MemoryReader*>(source);
-    const auto size = static_cast<ogg_int64_t>(r->bytes->size());
+    const auto size = static_cast<ogg_int64_t>(r->bytes.size());
     ogg_int64_t base = 0;
     if (whence == SEEK_CUR) base = static_cast<ogg_int64_t>(r->pos);
     else if (whence == SEEK_END) base = size;
@@ -320,7 +320,7 @@ bool decodeAudio(const std::uint8_t* data, std::size_t size, PcmBuffer& out, std
 
 bool probeStream(const AudioBytes& bytes, StreamInfo& info, std::string& error) {
     info = StreamInfo{};
-    if (!bytes || bytes->size() < 4 || std::memcmp(bytes->data(), "OggS", 4) != 0) {
+    if (!bytes || bytes.size() < 4 || std::memcmp(bytes.data(), "OggS", 4) != 0) {
         error = "not an Ogg Vorbis file";
         return false;
     }

@@ -26,7 +26,25 @@ struct PcmBuffer {
     double seconds() const { return double(frames()) / audio_format::RATE; }
 };
 
-using AudioBytes = std::shared_ptr<const std::vector<std::uint8_t>>;
+// Encoded sound bytes: a view of them and whatever keeps them alive. Bytes
+// linked into the program need nothing (a track is streamed straight from
+// them, never copied); bytes of its own keep their vector.
+class AudioBytes {
+public:
+    AudioBytes() = default;
+    AudioBytes(std::shared_ptr<const std::vector<std::uint8_t>> bytes)  // NOLINT(implicit): bytes of its own
+        : data_(bytes ? bytes->data() : nullptr), size_(bytes ? bytes->size() : 0), keep_(std::move(bytes)) {}
+    AudioBytes(const std::uint8_t* data, std::size_t size, std::shared_ptr<const void> keep = nullptr)
+        : data_(data), size_(size), keep_(std::move(keep)) {}
+    const std::uint8_t* data() const { return data_; }
+    std::size_t size() const { return size_; }
+    explicit operator bool() const { return data_ != nullptr; }
+
+private:
+    const std::uint8_t* data_ = nullptr;
+    std::size_t size_ = 0;
+    std::shared_ptr<const void> keep_;
+};
 
 // Decodes a whole RIFF WAVE or Ogg Vorbis file into the engine's format.
 // Answers false with a message in error on anything it cannot read.

@@ -9,6 +9,10 @@ namespace engine {
 
 class Renderer;
 class Camera;
+class Object;
+class Sprite;
+class Group;
+class Tilemap;
 
 class Basic : public std::enable_shared_from_this<Basic> {
 public:
@@ -48,6 +52,17 @@ public:
 
     // The class name as the game names it (for traces and diagnostics).
     std::string className() const;
+
+    // What this is, for the paths that run over many members every frame
+    // (overlap searches, sorting, moving a sprite group's members): a
+    // virtual call instead of a type cast. Each class answers for itself.
+    virtual Object* asObject() { return nullptr; }
+    virtual Sprite* asSprite() { return nullptr; }
+    virtual Group* asGroup() { return nullptr; }
+    virtual Tilemap* asTilemap() { return nullptr; }
+    // The group whose members stand for this one in an overlap search (a
+    // sprite group's own members); nullptr for everything else.
+    virtual Group* collisionMembers() { return nullptr; }
 
 protected:
     // Subclasses release their resources here; it runs once.

@@ -24,24 +24,66 @@ std::shared_ptr<Object> hold(Object& o) {
     return std::shared_ptr<Object>(std::shared_ptr<Object>{}, &o);
 }
 
-void gather(Basic& b, std::vector<std::shared_ptr<Object>>& out, const Rect& bounds, int depth = 0) {
+// A candidate of the search and what it is, found once when gathered.
+struct Candidate {
+    std::shared_ptr<Object> object;
+    Tilemap* map;  // the object as a tilemap, or nullptr
+};
+
+// The search's lists. Callbacks may start another search (or a separation
+// that walks a tilemap), so each nesting level has its own lists, kept with
+// their capacity from call to call: a search allocates nothing once warm.
+struct Scratch {
+    std::vector<Candidate> as, bs;
+    std::vector<std::pair<int, int>> cells;
+    std::shared_ptr<Tile> tile = std::make_shared<Tile>();
+};
+
+class ScratchLease {
+public:
+    ScratchLease() {
+        if (depth_ == pool().size()) pool().push_back(std::make_unique<Scratch>());
+        s_ = pool()[depth_++].get();
+    }
+    ~ScratchLease() {
+        // Let go of the candidates at once; keep the capacity.
+        s_->as.clear();
+        s_->bs.clear();
+        s_->cells.clear();
+        --depth_;
+    }
+    ScratchLease(const ScratchLease&) = delete;
+    ScratchLease& operator=(const ScratchLease&) = delete;
+    Scratch& operator*() { return *s_; }
+    Scratch* operator->() { return s_; }
+
+private:
+    static std::vector<std::unique_ptr<Scratch>>& pool() {
+        static std::vector<std::unique_ptr<Scratch>> p;
+        return p;
+    }
+    static inline size_t depth_ = 0;
+    Scratch* s_;
+};
+
+void gather(Basic& b, std::vector<Candidate>& out, const Rect& bounds, int depth = 0) {
     if (!b.exists || depth > 64) return;
-    if (auto* g = dynamic_cast<Group*>(&b)) {
+    if (Group* g = b.asGroup()) {
         const size_t n = g->members.size();
         for (size_t i = 0; i < n && i < g->members.size(); ++i) {
-            std::shared_ptr<Basic> m = g->members[i];
+            Basic* m = g->members[i].get();
             if (m) gather(*m, out, bounds, depth + 1);
         }
         return;
     }
-    if (auto* sg = dynamic_cast<SpriteGroup*>(&b)) {
-        gather(sg->group, out, bounds, depth + 1);
+    if (Group* inner = b.collisionMembers()) {
+        gather(*inner, out, bounds, depth + 1);
         return;
     }
-    if (auto* o = dynamic_cast<Object*>(&b)) {
+    if (Object* o = b.asObject()) {
         if (o->allowCollisions == side::NONE) return;
         if (!o->hitbox().overlaps(bounds)) return;
-        out.push_back(hold(*o));
+        out.push_back({hold(*o), o->asTilemap()});
     }
 }
 
@@ -56,14 +98,19 @@ Rect sweptBox(const Object& o) {
 template <class Fn>
 bool forEachTileUnder(Tilemap& map, Object& body, Fn fn) {
     const double mdx = map.x - map.last.x, mdy = map.y - map.last.y;
-    std::vector<std::pair<int, int>> cells;
+    ScratchLease scratch;
+    auto& cells = scratch->cells;
     map.forEachSolidCell(sweptBox(body), [&](int c, int r, int) {
         cells.emplace_back(c, r);
         return true;
     });
     if (cells.empty()) return false;
-    auto tile = std::make_shared<Tile>();
+    // One tile object per nesting level, reused: callbacks see it only while
+    // they run (one a callback destroyed is replaced).
+    if (scratch->tile->destroyed()) scratch->tile = std::make_shared<Tile>();
+    const std::shared_ptr<Tile> tile = scratch->tile;
     tile->map = &map;
+    tile->alive = true;
     bool any = false;
     for (auto [c, r] : cells) {
         if (!body.exists || !map.exists) break;
@@ -106,17 +153,21 @@ struct PairRunner {
 
 bool overlap(Basic& a, Basic& b, const NotifyCallback& notify, const ProcessCallback& process) {
     const Rect bounds = worldBounds();
-    std::vector<std::shared_ptr<Object>> as, bs;
+    ScratchLease scratch;
+    auto& as = scratch->as;
+    auto& bs = scratch->bs;
     gather(a, as, bounds);
     if (as.empty()) return false;
     gather(b, bs, bounds);
     bool result = false;
-    for (auto& x : as) {
-        for (auto& y : bs) {
+    for (auto& xc : as) {
+        const std::shared_ptr<Object>& x = xc.object;
+        for (auto& yc : bs) {
+            const std::shared_ptr<Object>& y = yc.object;
             if (!x->exists) break;
             if (!y->exists || x == y) continue;
-            auto* xm = dynamic_cast<Tilemap*>(x.get());
-            auto* ym = dynamic_cast<Tilemap*>(y.get());
+            Tilemap* xm = xc.map;
+            Tilemap* ym = yc.map;
             if (xm && ym) continue;
             if (xm || ym) {
                 Tilemap& map = xm ? *xm : *ym;
@@ -246,8 +297,8 @@ bool solveY(Object& a, Object& b, bool moveIt) {
 // a tilemap; false when neither is.
 template <class Fn>
 bool throughTiles(Object& a, Object& b, bool& result, Fn fn) {
-    auto* am = dynamic_cast<Tilemap*>(&a);
-    auto* bm = dynamic_cast<Tilemap*>(&b);
+    Tilemap* am = a.asTilemap();
+    Tilemap* bm = b.asTilemap();
     if (!am && !bm) return false;
     result = false;
     if (am && bm) return true;

@@ -22,7 +22,8 @@ Game::Game(Platform& platform, GameConfig config, StateFactory initialState)
     camera.setRandom(&random);
     mouse.onVisibility = [this](bool on) { platform_.setMouseVisible(on); };
     sound = std::make_unique<SoundSystem>();
-    sound->setOutput(platform_.audio());
+    // A device that may be slow to open waits for the first frame (runRealtime).
+    if (!platform_.audioOpensSlowly()) sound->setOutput(platform_.audio());
     requested_ = initial_ ? initial_() : nullptr;
     if (config_.startFullscreen) platform_.setFullscreen(true);
     measure();
@@ -225,8 +226,10 @@ void Game::render() {
 void Game::runRealtime() {
     std::vector<InputEvent> events;
     double last = platform_.seconds();
-    double acc = 0;
+    // The first pass runs one step, so the first frame shows the first state.
+    double acc = STEP;
     const double frameTime = 1.0 / 61.0;
+    bool firstFrame = true;
     while (!quit_) {
         const double frameStart = platform_.seconds();
         events.clear();
@@ -246,6 +249,14 @@ void Game::runRealtime() {
         if (n == 6) acc = 0;  // a stall: drop the backlog instead of fast-forwarding
         render();
         platform_.present();
+        if (firstFrame) {
+            firstFrame = false;
+            // What the first frame did not need: the sound device, then
+            // sounds decoded ahead of their first use, one per frame.
+            if (platform_.audioOpensSlowly()) sound->setOutput(platform_.audio());
+            last = platform_.seconds();
+        }
+        if (sound) sound->warmUpOne();
         if (!platform_.vsync()) {
             const double spent = platform_.seconds() - frameStart;
             if (spent < frameTime) platform_.sleep(frameTime - spent);

@@ -1,6 +1,7 @@
 #include "engine/group.hpp"
 
 #include <algorithm>
+#include <cmath>
 
 namespace engine {
 
@@ -101,7 +102,7 @@ void Group::forEach(const std::function<void(Basic&)>& fn, bool recurse) {
         auto m = members[i];
         if (!m) continue;
         if (recurse)
-            if (auto g = std::dynamic_pointer_cast<Group>(m)) g->forEach(fn, true);
+            if (Group* g = m->asGroup()) g->forEach(fn, true);
         fn(*m);
     }
 }
@@ -112,7 +113,7 @@ void Group::forEachAlive(const std::function<void(Basic&)>& fn, bool recurse) {
         auto m = members[i];
         if (!m || !m->exists || !m->alive) continue;
         if (recurse)
-            if (auto g = std::dynamic_pointer_cast<Group>(m)) g->forEachAlive(fn, true);
+            if (Group* g = m->asGroup()) g->forEachAlive(fn, true);
         fn(*m);
     }
 }
@@ -123,20 +124,30 @@ void Group::forEachExists(const std::function<void(Basic&)>& fn, bool recurse) {
         auto m = members[i];
         if (!m || !m->exists) continue;
         if (recurse)
-            if (auto g = std::dynamic_pointer_cast<Group>(m)) g->forEachExists(fn, true);
+            if (Group* g = m->asGroup()) g->forEachExists(fn, true);
         fn(*m);
     }
 }
 
 void Group::sortByY(bool ascending) {
-    auto key = [](const std::shared_ptr<Basic>& b) {
-        auto* o = dynamic_cast<Object*>(b.get());
-        return o ? o->y : 0.0;
-    };
-    std::stable_sort(members.begin(), members.end(),
-                     [&](const std::shared_ptr<Basic>& a, const std::shared_ptr<Basic>& b) {
-                         return ascending ? key(a) < key(b) : key(a) > key(b);
-                     });
+    sortKeys_.clear();
+    for (size_t i = 0; i < members.size(); ++i) {
+        Object* o = members[i] ? members[i]->asObject() : nullptr;
+        // A position that is not a number sorts as 0 rather than breaking the order.
+        sortKeys_.emplace_back(o && !std::isnan(o->y) ? o->y : 0.0, i);
+    }
+    // The slot breaks ties, so equal keys keep their order (a stable sort
+    // without the buffer std::stable_sort would allocate).
+    if (ascending)
+        std::sort(sortKeys_.begin(), sortKeys_.end());
+    else
+        std::sort(sortKeys_.begin(), sortKeys_.end(), [](const auto& a, const auto& b) {
+            return a.first > b.first || (a.first == b.first && a.second < b.second);
+        });
+    sorted_.clear();
+    for (auto& k : sortKeys_) sorted_.push_back(std::move(members[k.second]));
+    members.swap(sorted_);
+    sorted_.clear();
 }
 
 void Group::update(double elapsed) {
@@ -189,7 +200,7 @@ void SpriteGroup::setX(double v) {
     x = v;
     if (d == 0) return;
     for (size_t i = 0; i < group.members.size(); ++i)
-        if (auto s = std::dynamic_pointer_cast<Object>(group.members[i])) s->setX(s->x + d);
+        if (Object* s = group.members[i] ? group.members[i]->asObject() : nullptr) s->setX(s->x + d);
 }
 
 void SpriteGroup::setY(double v) {
@@ -197,13 +208,13 @@ void SpriteGroup::setY(double v) {
     y = v;
     if (d == 0) return;
     for (size_t i = 0; i < group.members.size(); ++i)
-        if (auto s = std::dynamic_pointer_cast<Object>(group.members[i])) s->setY(s->y + d);
+        if (Object* s = group.members[i] ? group.members[i]->asObject() : nullptr) s->setY(s->y + d);
 }
 
 void SpriteGroup::setAlpha(double a) {
     Sprite::setAlpha(a);
     for (size_t i = 0; i < group.members.size(); ++i)
-        if (auto s = std::dynamic_pointer_cast<Sprite>(group.members[i])) s->setAlpha(alpha_);
+        if (Sprite* s = group.members[i] ? group.members[i]->asSprite() : nullptr) s->setAlpha(alpha_);
 }
 
 void SpriteGroup::update(double elapsed) {

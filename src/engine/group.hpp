@@ -90,18 +90,24 @@ public:
             if (auto m = std::dynamic_pointer_cast<T>(members[i])) fn(*m);
     }
 
-    // Stable sort of the members by y (objects), ascending or descending.
+    // Stable sort of the members by y (objects; anything else counts as 0),
+    // ascending or descending. Each key is read once.
     void sortByY(bool ascending = true);
 
     void update(double elapsed) override;
     void draw(Renderer& renderer, const Camera& camera) override;
     // Kills every member, then the group.
     void kill() override;
+    Group* asGroup() override { return this; }
 
 protected:
     void onDestroy() override;
 
 private:
+    // The members' sort keys with their slots, kept between sorts.
+    std::vector<std::pair<double, size_t>> sortKeys_;
+    std::vector<std::shared_ptr<Basic>> sorted_;
+
     template <class T, class Factory>
     std::shared_ptr<T> addNew(Factory& make) {
         std::shared_ptr<T> m = make();
@@ -135,6 +141,7 @@ public:
     void draw(Renderer& renderer, const Camera& camera) override;
     void kill() override;
     void revive() override;
+    Group* collisionMembers() override { return &group; }
 
 protected:
     void onDestroy() override;

@@ -1,10 +1,12 @@
 #include "engine/http.hpp"
 
 #include <curl/curl.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <cmath>
 #include <mutex>
+#include <type_traits>
 
 #include "engine/main_thread.hpp"
 
@@ -44,25 +46,63 @@ int progress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
     return cancel && cancel->load() ? 1 : 0;
 }
 
-struct Headers {
-    curl_slist* list = nullptr;
-    void add(const std::string& line) {
-        if (curl_slist* next = curl_slist_append(list, line.c_str())) list = next;
-    }
-    ~Headers() { curl_slist_free_all(list); }
+// libcurl is loaded when the first request goes out, not when the program
+// starts: a game with telemetry off never loads it, nor the TLS libraries it
+// brings along.
+struct Curl {
+    decltype(&curl_global_init) global_init = nullptr;
+    decltype(&curl_easy_init) easy_init = nullptr;
+    decltype(&curl_easy_setopt) easy_setopt = nullptr;
+    decltype(&curl_easy_perform) easy_perform = nullptr;
+    decltype(&curl_easy_getinfo) easy_getinfo = nullptr;
+    decltype(&curl_easy_strerror) easy_strerror = nullptr;
+    decltype(&curl_easy_cleanup) easy_cleanup = nullptr;
+    decltype(&curl_slist_append) slist_append = nullptr;
+    decltype(&curl_slist_free_all) slist_free_all = nullptr;
+    bool ok = false;
 };
 
-void globalInit() {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+// Loaded and initialised once, by whichever thread asks first; nullptr when
+// libcurl cannot be loaded.
+const Curl* curl() {
+    static const Curl api = [] {
+        Curl c;
+        void* lib = dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL);
+        if (!lib) return c;
+        auto get = [lib](auto& fn, const char* name) {
+            fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(dlsym(lib, name));
+            return fn != nullptr;
+        };
+        c.ok = get(c.global_init, "curl_global_init") && get(c.easy_init, "curl_easy_init") &&
+               get(c.easy_setopt, "curl_easy_setopt") && get(c.easy_perform, "curl_easy_perform") &&
+               get(c.easy_getinfo, "curl_easy_getinfo") && get(c.easy_strerror, "curl_easy_strerror") &&
+               get(c.easy_cleanup, "curl_easy_cleanup") && get(c.slist_append, "curl_slist_append") &&
+               get(c.slist_free_all, "curl_slist_free_all");
+        if (c.ok) c.ok = c.global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
+        return c;
+    }();
+    return api.ok ? &api : nullptr;
 }
+
+struct Headers {
+    const Curl& c;
+    curl_slist* list = nullptr;
+    void add(const std::string& line) {
+        if (curl_slist* next = c.slist_append(list, line.c_str())) list = next;
+    }
+    ~Headers() { c.slist_free_all(list); }
+};
 
 }  // namespace
 
 HttpReply HttpClient::perform(const HttpPost& request, const std::atomic<bool>* cancel) {
-    globalInit();
     HttpReply reply;
-    CURL* h = curl_easy_init();
+    const Curl* c = curl();
+    if (!c) {
+        reply.error = "Could not load libcurl";
+        return reply;
+    }
+    CURL* h = c->easy_init();
     if (!h) {
         reply.error = "Could not start a request";
         return reply;
@@ -72,42 +112,42 @@ HttpReply HttpClient::perform(const HttpPost& request, const std::atomic<bool>* 
 
     // curl adds Host itself; the empty entries remove the headers it would
     // add on its own, and the last two come in the order the endpoint expects.
-    Headers headers;
+    Headers headers{*c};
     headers.add("Accept:");
     headers.add("Content-Type:");
     headers.add("Expect:");
     headers.add("Content-Length: " + std::to_string(request.body.size()));
     headers.add("Connection: close");
 
-    curl_easy_setopt(h, CURLOPT_URL, request.url.c_str());
-    curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(h, CURLOPT_PROXY, "");
-    curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 0L);
-    curl_easy_setopt(h, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
-    curl_easy_setopt(h, CURLOPT_POST, 1L);
-    curl_easy_setopt(h, CURLOPT_POSTFIELDS, request.body.data());
-    curl_easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
-    curl_easy_setopt(h, CURLOPT_HTTPHEADER, headers.list);
-    curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, millis(request.connectTimeout));
-    curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, millis(request.deadline));
-    curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(h, CURLOPT_FORBID_REUSE, 1L);
-    curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, writeBody);
-    curl_easy_setopt(h, CURLOPT_WRITEDATA, &sink);
-    curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, progress);
-    curl_easy_setopt(h, CURLOPT_XFERINFODATA, const_cast<std::atomic<bool>*>(cancel));
-    curl_easy_setopt(h, CURLOPT_ERRORBUFFER, errbuf);
+    c->easy_setopt(h, CURLOPT_URL, request.url.c_str());
+    c->easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
+    c->easy_setopt(h, CURLOPT_PROXY, "");
+    c->easy_setopt(h, CURLOPT_FOLLOWLOCATION, 0L);
+    c->easy_setopt(h, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
+    c->easy_setopt(h, CURLOPT_POST, 1L);
+    c->easy_setopt(h, CURLOPT_POSTFIELDS, request.body.data());
+    c->easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
+    c->easy_setopt(h, CURLOPT_HTTPHEADER, headers.list);
+    c->easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, millis(request.connectTimeout));
+    c->easy_setopt(h, CURLOPT_TIMEOUT_MS, millis(request.deadline));
+    c->easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
+    c->easy_setopt(h, CURLOPT_FORBID_REUSE, 1L);
+    c->easy_setopt(h, CURLOPT_WRITEFUNCTION, writeBody);
+    c->easy_setopt(h, CURLOPT_WRITEDATA, &sink);
+    c->easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
+    c->easy_setopt(h, CURLOPT_XFERINFOFUNCTION, progress);
+    c->easy_setopt(h, CURLOPT_XFERINFODATA, const_cast<std::atomic<bool>*>(cancel));
+    c->easy_setopt(h, CURLOPT_ERRORBUFFER, errbuf);
 
-    CURLcode rc = curl_easy_perform(h);
+    CURLcode rc = c->easy_perform(h);
     long status = 0;
-    curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status);
-    curl_easy_cleanup(h);
+    c->easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status);
+    c->easy_cleanup(h);
 
     reply.status = static_cast<int>(status);
     if (rc == CURLE_WRITE_ERROR && sink.cut) rc = CURLE_OK;  // we stopped reading at the cap
     if (rc != CURLE_OK) {
-        reply.error = errbuf[0] ? errbuf : curl_easy_strerror(rc);
+        reply.error = errbuf[0] ? errbuf : c->easy_strerror(rc);
         reply.body.clear();
     } else if (status < 200 || status >= 400) {
         reply.error = "Http Error #" + std::to_string(status);
@@ -118,7 +158,7 @@ HttpReply HttpClient::perform(const HttpPost& request, const std::atomic<bool>* 
     return reply;
 }
 
-HttpClient::HttpClient() { globalInit(); }
+HttpClient::HttpClient() = default;
 
 HttpClient::~HttpClient() { shutdown(); }
 

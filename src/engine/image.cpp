@@ -15,9 +15,30 @@ namespace {
 std::atomic<std::uint64_t> g_nextImageId{1};
 }
 
+std::uint64_t newTextureId() { return g_nextImageId++; }
+
 Image::Image(int width, int height, Color fill)
     : w_(std::max(0, width)), h_(std::max(0, height)), px_(static_cast<size_t>(w_) * h_, fill),
       id_(g_nextImageId++) {}
+
+void Image::touchRect(int x, int y, int w, int h) {
+    ++version_;
+    const int x0 = std::max(0, x), y0 = std::max(0, y);
+    const int x1 = std::min(w_, x + std::max(0, w)), y1 = std::min(h_, y + std::max(0, h));
+    if (x0 >= x1 || y0 >= y1) return;
+    if (changed_.w <= 0 || changed_.h <= 0) {
+        changed_ = {x0, y0, x1 - x0, y1 - y0};
+        return;
+    }
+    const int cx0 = std::min(changed_.x, x0), cy0 = std::min(changed_.y, y0);
+    const int cx1 = std::max(changed_.x + changed_.w, x1), cy1 = std::max(changed_.y + changed_.h, y1);
+    changed_ = {cx0, cy0, cx1 - cx0, cy1 - cy0};
+}
+
+PixelRect Image::changedSince(std::uint32_t since) const {
+    if (since < changedBase_) return {0, 0, w_, h_};
+    return changed_;
+}
 
 void Image::fill(Color c) {
     std::fill(px_.begin(), px_.end(), c);
@@ -29,7 +50,7 @@ void Image::fillRect(int x, int y, int w, int h, Color c) {
     int x1 = std::min(w_, x + w), y1 = std::min(h_, y + h);
     for (int yy = y0; yy < y1; ++yy)
         for (int xx = x0; xx < x1; ++xx) px_[static_cast<size_t>(yy) * w_ + xx] = c;
-    touch();
+    touchRect(x0, y0, x1 - x0, y1 - y0);
 }
 
 void Image::copyFrom(const Image& src, int sx, int sy, int w, int h, int dx, int dy) {
@@ -42,7 +63,7 @@ void Image::copyFrom(const Image& src, int sx, int sy, int w, int h, int dx, int
             px_[static_cast<size_t>(dyy) * w_ + dxx] = src.px_[static_cast<size_t>(syy) * src.w_ + sxx];
         }
     }
-    touch();
+    touchRect(dx, dy, w, h);
 }
 
 void Image::blendFrom(const Image& src, int sx, int sy, int w, int h, int dx, int dy, double alpha, bool flipX,
@@ -69,7 +90,7 @@ void Image::blendFrom(const Image& src, int sx, int sy, int w, int h, int dx, in
                      mix(blueOf(s), blueOf(d)));
         }
     }
-    touch();
+    touchRect(dx, dy, w, h);
 }
 
 std::shared_ptr<Image> Image::clone() const {

@@ -12,6 +12,15 @@
 
 namespace engine {
 
+// A rectangle of pixels; empty when w or h is 0.
+struct PixelRect {
+    int x = 0, y = 0, w = 0, h = 0;
+};
+
+// A fresh id from the same series as images' ids, for pictures that the
+// renderer keeps for a caller (a tile layer drawn once and copied).
+std::uint64_t newTextureId();
+
 class Image {
 public:
     Image(int width, int height, Color fill = colors::TRANSPARENT);
@@ -20,9 +29,24 @@ public:
     int height() const { return h_; }
     // Unique for the life of the process; the renderer caches textures by it.
     std::uint64_t id() const { return id_; }
-    // Grows every time the pixels change (call touch() after writing).
+    // Grows every time the pixels change (call touch() after writing, or
+    // touchRect() with the rectangle written when it is small: the renderer
+    // then uploads only that part).
     std::uint32_t version() const { return version_; }
-    void touch() { ++version_; }
+    void touch() {
+        ++version_;
+        changed_ = {0, 0, w_, h_};
+    }
+    void touchRect(int x, int y, int w, int h);
+    // The rectangle that holds every change made after version `since`: the
+    // whole image when that is not known (older than the last markUploaded).
+    PixelRect changedSince(std::uint32_t since) const;
+    // Tells the image that its present pixels are on a texture: changes are
+    // gathered afresh from here.
+    void markUploaded() const {
+        changedBase_ = version_;
+        changed_ = {};
+    }
 
     Color get(int x, int y) const {
         if (x < 0 || y < 0 || x >= w_ || y >= h_) return 0;
@@ -53,6 +77,9 @@ private:
     std::vector<Color> px_;
     std::uint64_t id_;
     std::uint32_t version_ = 0;
+    // The changes since version changedBase_, gathered in one rectangle.
+    mutable std::uint32_t changedBase_ = 0;
+    mutable PixelRect changed_;
 };
 
 // Decodes a PNG or JPEG held in memory. Throws std::runtime_error with a

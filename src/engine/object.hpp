@@ -38,6 +38,7 @@ public:
     }
 
     void update(double elapsed) override;
+    Object* asObject() override { return this; }
 
     // Revive, move to (x, y), reset last and velocity, clear touching flags.
     virtual void reset(double nx, double ny);

@@ -44,19 +44,32 @@ int Random::intIn(int a, int b) {
     return static_cast<int>(std::min(v, hi));
 }
 
-int Random::intIn(int a, int b, const std::vector<int>& exclude) {
+int Random::intIn(int a, int b, std::span<const int> exclude) {
     const long long lo = std::min(a, b), hi = std::max(a, b);
-    std::vector<int> allowed;
-    for (long long v = lo; v <= hi && allowed.size() < 1000000; ++v)
-        if (std::find(exclude.begin(), exclude.end(), static_cast<int>(v)) == exclude.end())
-            allowed.push_back(static_cast<int>(v));
-    if (allowed.empty()) return static_cast<int>(lo);
-    return allowed[static_cast<size_t>(intIn(0, static_cast<int>(allowed.size()) - 1))];
+    // Distinct excluded values in [lo, v].
+    auto excludedUpTo = [&](long long v) {
+        long long n = 0;
+        for (size_t i = 0; i < exclude.size(); ++i) {
+            if (exclude[i] < lo || exclude[i] > v) continue;
+            if (std::find(exclude.begin(), exclude.begin() + static_cast<std::ptrdiff_t>(i), exclude[i]) ==
+                exclude.begin() + static_cast<std::ptrdiff_t>(i))
+                ++n;
+        }
+        return n;
+    };
+    // The allowed values in order, as many as a list of a million would hold.
+    const long long allowed = std::min<long long>(hi - lo + 1 - excludedUpTo(hi), 1000000);
+    if (allowed <= 0) return static_cast<int>(lo);
+    const long long k = intIn(0, static_cast<int>(allowed - 1));
+    // The k-th allowed value (from 0): the smallest v with lo + k + excludedUpTo(v) == v.
+    long long v = lo + k;
+    for (long long next = lo + k + excludedUpTo(v); next != v; next = lo + k + excludedUpTo(v)) v = next;
+    return static_cast<int>(v);
 }
 
 bool Random::chance(double pct) { return floatIn(0, 100) < pct; }
 
-int Random::weightedPick(const std::vector<double>& weights) {
+int Random::weightedPick(std::span<const double> weights) {
     double total = 0;
     for (double w : weights)
         if (w > 0) total += w;

@@ -4,6 +4,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -22,13 +24,19 @@ public:
     // Uniform integer between a and b, both included, bounds in either order.
     int intIn(int a, int b);
     // Like intIn but never one of the excluded values; returns the lower bound
-    // when every value is excluded.
-    int intIn(int a, int b, const std::vector<int>& exclude);
+    // when every value is excluded. One draw, nothing allocated.
+    int intIn(int a, int b, std::span<const int> exclude);
+    int intIn(int a, int b, std::initializer_list<int> exclude) {
+        return intIn(a, b, std::span<const int>(exclude.begin(), exclude.size()));
+    }
     // True with the given chance in percent: float(0, 100) < pct.
     bool chance(double pct = 50);
     // Index picked with probability proportional to its weight; -1 when the
     // weights are empty or sum to nothing.
-    int weightedPick(const std::vector<double>& weights);
+    int weightedPick(std::span<const double> weights);
+    int weightedPick(std::initializer_list<double> weights) {
+        return weightedPick(std::span<const double>(weights.begin(), weights.size()));
+    }
     // -1 or 1.
     int sign(double pctPositive = 50) { return chance(pctPositive) ? 1 : -1; }
     // Shuffles in place by `swaps` swaps of two positions drawn at random

@@ -23,14 +23,103 @@ SDL_BlendMode toSdl(BlendMode b) {
     }
     return SDL_BLENDMODE_BLEND;
 }
+
+// Cuts an unrotated, unflipped piece to the part that can show in a view of
+// the given size, along each axis where that changes no pixel: the piece is
+// drawn unscaled there (one source pixel per view pixel) or stretched from a
+// single source pixel. Whole source pixels are cut, so the position keeps its
+// fraction and lands where it did. The float rectangle is SDL's own (what it
+// would have been handed), the result exact in float. True when both axes
+// are of that kind: every view pixel then shows one known source pixel,
+// however SDL samples.
+bool trimToView(SDL_Rect& s, SDL_FRect& d, int viewW, int viewH) {
+    bool asIs = true;
+    auto axis = [&asIs](int& s0, int& sLen, float& d0, float& dLen, int limit) {
+        const double scale = double(dLen) / sLen;
+        const bool unscaled = scale == 1.0, single = sLen == 1;
+        if (!unscaled && !single) {
+            asIs = false;
+            return;
+        }
+        double p = d0, len = dLen;
+        if (p < -1.0) {
+            // Whole pixels before the view; the rest keeps p's fraction, at or below 0.
+            const double cut = std::floor(-p);
+            if (unscaled) {
+                s0 += static_cast<int>(cut);
+                sLen -= static_cast<int>(cut);
+            }
+            p += cut;
+            len -= cut;
+        }
+        if (p + len > limit + 1.0) {
+            const double cut = std::floor(p + len - limit);
+            len -= cut;
+            if (unscaled) sLen -= static_cast<int>(cut);
+        }
+        d0 = static_cast<float>(p);
+        dLen = static_cast<float>(len);
+    };
+    axis(s.x, s.w, d.x, d.w, viewW);
+    axis(s.y, s.h, d.y, d.h, viewH);
+    return asIs;
+}
+
 }  // namespace
 
-Renderer::Renderer(SDL_Renderer* sdl) : sdl_(sdl) {}
+Renderer::Renderer(SDL_Renderer* sdl) : sdl_(sdl) { useTarget_ = sdl_ && SDL_RenderTargetSupported(sdl_); }
 
 Renderer::~Renderer() {
     for (auto& [id, e] : cache_) releaseEntry(e);
     cache_.clear();
+    if (viewTex_) SDL_DestroyTexture(viewTex_);
     if (sdl_) SDL_DestroyRenderer(sdl_);
+}
+
+void Renderer::setUseViewTarget(bool on) {
+    target(Target::WINDOW);
+    useTarget_ = on && SDL_RenderTargetSupported(sdl_);
+}
+
+bool Renderer::ensureViewTexture() {
+    if (viewTex_ && viewTexW_ == viewW_ && viewTexH_ == viewH_) return true;
+    if (viewTex_ && viewTex_ == currentTex_) targetTexture(nullptr);
+    if (viewTex_) SDL_DestroyTexture(viewTex_);
+    viewTex_ = SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, std::max(1, viewW_),
+                                 std::max(1, viewH_));
+    if (!viewTex_) {
+        // Nothing to draw into: the window it is.
+        useTarget_ = false;
+        return false;
+    }
+    viewTexW_ = viewW_;
+    viewTexH_ = viewH_;
+    SDL_SetTextureScaleMode(viewTex_, SDL_ScaleModeNearest);
+    // The view is opaque and replaces what lies under it.
+    SDL_SetTextureBlendMode(viewTex_, SDL_BLENDMODE_NONE);
+    return true;
+}
+
+void Renderer::targetTexture(SDL_Texture* t) {
+    if (t == currentTex_) return;
+    SDL_SetRenderTarget(sdl_, t);
+    currentTex_ = t;
+}
+
+void Renderer::target(Target t) {
+    if (t == Target::WINDOW) {
+        targetTexture(nullptr);
+        return;
+    }
+    if (!ensureViewTexture()) return;
+    targetTexture(viewTex_);
+    if (!viewDrawn_) {
+        // First view drawing of the frame: it starts as the frame's clear colour.
+        viewDrawn_ = true;
+        SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(sdl_, redOf(clear_), greenOf(clear_), blueOf(clear_), 255);
+        SDL_RenderClear(sdl_);
+    }
 }
 
 void Renderer::setView(int viewWidth, int viewHeight, double zoom, double offsetX, double offsetY) {
@@ -43,6 +132,10 @@ void Renderer::setView(int viewWidth, int viewHeight, double zoom, double offset
 
 void Renderer::beginFrame(Color clear) {
     ++frame_;
+    drawCalls_ = 0;
+    target(Target::WINDOW);
+    clear_ = clear;
+    viewDrawn_ = false;
     SDL_RenderSetClipRect(sdl_, nullptr);
     SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(sdl_, redOf(clear), greenOf(clear), blueOf(clear), 255);
@@ -50,6 +143,18 @@ void Renderer::beginFrame(Color clear) {
 }
 
 void Renderer::endFrame() {
+    if (useTarget_) {
+        // A frame that drew nothing in view still shows the view's clear colour.
+        target(Target::VIEW);
+        target(Target::WINDOW);
+        if (viewTex_) {
+            SDL_RenderSetClipRect(sdl_, nullptr);
+            const SDL_Rect d{static_cast<int>(std::lround(offX_)), static_cast<int>(std::lround(offY_)),
+                             static_cast<int>(std::lround(viewW_ * zoom_)), static_cast<int>(std::lround(viewH_ * zoom_))};
+            SDL_RenderCopy(sdl_, viewTex_, nullptr, &d);
+            ++drawCalls_;
+        }
+    }
     for (auto it = cache_.begin(); it != cache_.end();) {
         if (frame_ - it->second.lastFrame > EVICT_AFTER) {
             releaseEntry(it->second);
@@ -61,8 +166,10 @@ void Renderer::endFrame() {
 }
 
 void Renderer::releaseEntry(Entry& e) {
-    for (auto& c : e.chunks)
+    for (auto& c : e.chunks) {
+        if (c.tex && c.tex == currentTex_) targetTexture(nullptr);
         if (c.tex) SDL_DestroyTexture(c.tex);
+    }
     e.chunks.clear();
 }
 
@@ -80,11 +187,30 @@ Renderer::Entry& Renderer::texturesFor(const Image& image) {
                 e.chunks.push_back({t, cx, cy, w, h});
             }
     }
+    // A fresh texture takes the whole image; a known one only what changed.
+    const PixelRect changed = fresh ? PixelRect{0, 0, image.width(), image.height()} : image.changedSince(e.version);
+    // Whether every pixel is opaque, read while the pixels go up anyway (a
+    // part that changed can only take it away).
+    bool opaque = fresh || (changed.w == image.width() && changed.h == image.height()) || e.opaque;
+    for (int y = changed.y; opaque && y < changed.y + changed.h; ++y) {
+        const Color* row = image.pixels().data() + static_cast<size_t>(y) * image.width();
+        for (int x = changed.x; x < changed.x + changed.w; ++x)
+            if (alphaOf(row[x]) != 255) {
+                opaque = false;
+                break;
+            }
+    }
+    e.opaque = opaque;
     for (auto& c : e.chunks) {
         if (!c.tex) continue;
-        const Color* base = image.pixels().data() + static_cast<size_t>(c.y) * image.width() + c.x;
-        SDL_UpdateTexture(c.tex, nullptr, base, image.width() * 4);
+        const int x0 = std::max(c.x, changed.x), y0 = std::max(c.y, changed.y);
+        const int x1 = std::min(c.x + c.w, changed.x + changed.w), y1 = std::min(c.y + c.h, changed.y + changed.h);
+        if (x0 >= x1 || y0 >= y1) continue;
+        const Color* base = image.pixels().data() + static_cast<size_t>(y0) * image.width() + x0;
+        const SDL_Rect r{x0 - c.x, y0 - c.y, x1 - x0, y1 - y0};
+        SDL_UpdateTexture(c.tex, &r, base, image.width() * 4);
     }
+    image.markUploaded();
     e.version = image.version();
     return e;
 }
@@ -102,13 +228,31 @@ void Renderer::clipToView(bool on) {
 void Renderer::drawImage(const Image& image, IntRect src, const DrawParams& p) {
     if (p.alpha <= 0 || src.w <= 0 || src.h <= 0 || image.width() == 0 || image.height() == 0) return;
     if (!std::isfinite(p.x) || !std::isfinite(p.y)) return;
-    Entry& e = texturesFor(image);
-    clipToView(true);
-    const auto a = static_cast<Uint8>(std::clamp(p.alpha, 0.0, 1.0) * 255.0 + 0.5);
+    const double z = drawZoom(), ox = drawOffsetX(), oy = drawOffsetY();
     // Top-left of the scaled frame, in view pixels: scaling is about the origin.
     const double vx = p.x + p.originX - p.originX * p.scaleX + shakeX_;
     const double vy = p.y + p.originY - p.originY * p.scaleY + shakeY_;
     const double sw = std::fabs(p.scaleX), sh = std::fabs(p.scaleY);
+    if (useTarget_) {
+        // Nothing of it can reach the view: no texture, no draw. A rotated
+        // frame stays within its farthest corner's distance of the pivot.
+        const double w = src.w * sw, h = src.h * sh;
+        double x0 = vx, y0 = vy, x1 = vx + w, y1 = vy + h;
+        if (p.angle != 0) {
+            const double px = vx + p.originX * sw, py = vy + p.originY * sh;
+            const double rx = std::max(std::fabs(px - x0), std::fabs(x1 - px));
+            const double ry = std::max(std::fabs(py - y0), std::fabs(y1 - py));
+            const double reach = std::hypot(rx, ry);
+            x0 = px - reach, x1 = px + reach, y0 = py - reach, y1 = py + reach;
+        }
+        if (!(x1 > 0 && y1 > 0 && x0 < viewW_ && y0 < viewH_)) return;
+    }
+    Entry& e = texturesFor(image);
+    if (useTarget_)
+        target(Target::VIEW);
+    else
+        clipToView(true);
+    const auto a = static_cast<Uint8>(std::clamp(p.alpha, 0.0, 1.0) * 255.0 + 0.5);
     bool fx = p.flipX != (p.scaleX < 0), fy = p.flipY != (p.scaleY < 0);
     int flip = (fx ? SDL_FLIP_HORIZONTAL : 0) | (fy ? SDL_FLIP_VERTICAL : 0);
 
@@ -121,35 +265,216 @@ void Renderer::drawImage(const Image& image, IntRect src, const DrawParams& p) {
         // Where this piece lands inside the frame (mirrored when flipped).
         double relX = fx ? (src.x + src.w - ix1) : (ix0 - src.x);
         double relY = fy ? (src.y + src.h - iy1) : (iy0 - src.y);
-        SDL_FRect d{static_cast<float>(offX_ + (vx + relX * sw) * zoom_),
-                    static_cast<float>(offY_ + (vy + relY * sh) * zoom_), static_cast<float>(s.w * sw * zoom_),
-                    static_cast<float>(s.h * sh * zoom_)};
+        SDL_FRect d{static_cast<float>(ox + (vx + relX * sw) * z), static_cast<float>(oy + (vy + relY * sh) * z),
+                    static_cast<float>(s.w * sw * z), static_cast<float>(s.h * sh * z)};
+        SDL_BlendMode mode = toSdl(p.blend);
+        if (useTarget_ && p.angle == 0 && flip == 0) {
+            const bool sampledAsIs = trimToView(s, d, viewW_, viewH_);
+            if (s.w <= 0 || s.h <= 0 || d.w <= 0 || d.h <= 0) continue;
+            // An opaque image drawn whole-pixel for pixel replaces what is
+            // under it: the same pixels as blending, by a faster copy.
+            if (sampledAsIs && e.opaque && a == 255 && mode == SDL_BLENDMODE_BLEND && p.color == colors::WHITE)
+                mode = SDL_BLENDMODE_NONE;
+        }
         // Rotation is about the origin, relative to this piece.
-        SDL_FPoint center{static_cast<float>((p.originX * sw - relX * sw) * zoom_),
-                          static_cast<float>((p.originY * sh - relY * sh) * zoom_)};
-        SDL_SetTextureBlendMode(c.tex, toSdl(p.blend));
+        SDL_FPoint center{static_cast<float>((p.originX * sw - relX * sw) * z),
+                          static_cast<float>((p.originY * sh - relY * sh) * z)};
+        SDL_SetTextureBlendMode(c.tex, mode);
         SDL_SetTextureAlphaMod(c.tex, a);
         SDL_SetTextureColorMod(c.tex, redOf(p.color), greenOf(p.color), blueOf(p.color));
         SDL_RenderCopyExF(sdl_, c.tex, &s, &d, p.angle, &center, static_cast<SDL_RendererFlip>(flip));
+        ++drawCalls_;
     }
+}
+
+bool Renderer::prepareLayer(std::uint64_t id, int width, int height, bool& fresh) {
+    fresh = false;
+    if (!useTarget_ || width <= 0 || height <= 0) return false;
+    Entry& e = cache_[id];
+    e.lastFrame = frame_;
+    if (!e.chunks.empty() && e.width == width && e.height == height) return true;
+    releaseEntry(e);
+    e.width = width;
+    e.height = height;
+    fresh = true;
+    for (int cy = 0; cy < height; cy += CHUNK)
+        for (int cx = 0; cx < width; cx += CHUNK) {
+            const int w = std::min(CHUNK, width - cx), h = std::min(CHUNK, height - cy);
+            SDL_Texture* t = SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+            if (!t) {
+                releaseEntry(e);
+                cache_.erase(id);
+                return false;
+            }
+            SDL_SetTextureScaleMode(t, SDL_ScaleModeNearest);
+            targetTexture(t);
+            SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_NONE);
+            SDL_SetRenderDrawColor(sdl_, 0, 0, 0, 0);
+            SDL_RenderClear(sdl_);
+            e.chunks.push_back({t, cx, cy, w, h});
+        }
+    return true;
+}
+
+void Renderer::putLayer(std::uint64_t id, const Image* image, IntRect src, int x, int y) {
+    auto it = cache_.find(id);
+    if (it == cache_.end() || src.w <= 0 || src.h <= 0) return;
+    Entry& layer = it->second;
+    Entry* pic = image && image->width() > 0 && image->height() > 0 ? &texturesFor(*image) : nullptr;
+    for (auto& lc : layer.chunks) {
+        // The part of the rectangle on this chunk of the layer.
+        const int x0 = std::max(x, lc.x), y0 = std::max(y, lc.y);
+        const int x1 = std::min(x + src.w, lc.x + lc.w), y1 = std::min(y + src.h, lc.y + lc.h);
+        if (x0 >= x1 || y0 >= y1) continue;
+        targetTexture(lc.tex);
+        if (!pic) {
+            SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_NONE);
+            SDL_SetRenderDrawColor(sdl_, 0, 0, 0, 0);
+            const SDL_Rect d{x0 - lc.x, y0 - lc.y, x1 - x0, y1 - y0};
+            SDL_RenderFillRect(sdl_, &d);
+            continue;
+        }
+        for (auto& pc : pic->chunks) {
+            if (!pc.tex) continue;
+            // The image's pixels for this part, on this chunk of the image.
+            const int sx0 = std::max(src.x + (x0 - x), pc.x), sy0 = std::max(src.y + (y0 - y), pc.y);
+            const int sx1 = std::min(src.x + (x1 - x), pc.x + pc.w), sy1 = std::min(src.y + (y1 - y), pc.y + pc.h);
+            if (sx0 >= sx1 || sy0 >= sy1) continue;
+            const SDL_Rect s{sx0 - pc.x, sy0 - pc.y, sx1 - sx0, sy1 - sy0};
+            const SDL_Rect d{x + (sx0 - src.x) - lc.x, y + (sy0 - src.y) - lc.y, s.w, s.h};
+            SDL_SetTextureBlendMode(pc.tex, SDL_BLENDMODE_NONE);
+            SDL_SetTextureAlphaMod(pc.tex, 255);
+            SDL_SetTextureColorMod(pc.tex, 255, 255, 255);
+            SDL_RenderCopy(sdl_, pc.tex, &s, &d);
+        }
+    }
+}
+
+void Renderer::copyLayer(const Entry& layer, IntRect src, int x, int y) {
+    for (auto& c : layer.chunks) {
+        const int ix0 = std::max(src.x, c.x), iy0 = std::max(src.y, c.y);
+        const int ix1 = std::min(src.x + src.w, c.x + c.w), iy1 = std::min(src.y + src.h, c.y + c.h);
+        if (ix0 >= ix1 || iy0 >= iy1) continue;
+        const SDL_Rect s{ix0 - c.x, iy0 - c.y, ix1 - ix0, iy1 - iy0};
+        const SDL_Rect d{x + (ix0 - src.x), y + (iy0 - src.y), s.w, s.h};
+        SDL_SetTextureBlendMode(c.tex, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureAlphaMod(c.tex, 255);
+        SDL_SetTextureColorMod(c.tex, 255, 255, 255);
+        SDL_RenderCopy(sdl_, c.tex, &s, &d);
+        ++drawCalls_;
+    }
+}
+
+namespace {
+// Where SDL puts the cells of one axis: each cell at its position truncated
+// toward zero (as SDL turns the float rectangle into pixels). The cells from
+// the first visible one on lie on one grid, except that a first cell at a
+// negative, fractional position sits one pixel to the right of it (trunc
+// is not floor there) and its last column is covered by the next cell.
+struct GridAxis {
+    int edge = -1;     // index of that shifted first cell, or -1
+    int edgePos = 0;   // its pixel
+    int first = 0;     // index of the first cell on the grid
+    int count = 0;     // cells on the grid (0: nothing to draw)
+    int pos = 0;       // pixel of the first cell on the grid
+};
+
+bool placeAxis(std::span<const double> at, double shake, int cell, GridAxis& a) {
+    const int n = static_cast<int>(at.size());
+    int i = 0;
+    auto pixel = [&](int k, int& out) {
+        const float f = static_cast<float>(at[static_cast<size_t>(k)] + shake);
+        if (!(std::fabs(f) < 1e8f)) return false;
+        out = static_cast<int>(f);
+        return true;
+    };
+    int p = 0;
+    // Cells wholly before the view show nothing.
+    for (; i < n; ++i) {
+        if (!pixel(i, p)) return false;
+        if (p + cell > 0) break;
+    }
+    a = {};
+    if (i == n) return true;
+    const float f = static_cast<float>(at[static_cast<size_t>(i)] + shake);
+    if (f < 0 && f != std::floor(f)) {
+        a.edge = i;
+        a.edgePos = p;
+        ++i;
+    }
+    if (i == n) return true;
+    a.first = i;
+    if (!pixel(i, a.pos)) return false;
+    a.count = n - i;
+    for (int k = i + 1; k < n; ++k) {
+        int q = 0;
+        if (!pixel(k, q) || q != a.pos + (k - i) * cell) return false;
+    }
+    return true;
+}
+}  // namespace
+
+bool Renderer::drawLayer(std::uint64_t id, int cellW, int cellH, int c0, int r0, std::span<const double> colX,
+                         std::span<const double> rowY) {
+    if (!useTarget_ || cellW <= 0 || cellH <= 0) return false;
+    auto it = cache_.find(id);
+    if (it == cache_.end()) return false;
+    GridAxis ax, ay;
+    if (!placeAxis(colX, shakeX_, cellW, ax) || !placeAxis(rowY, shakeY_, cellH, ay)) return false;
+    it->second.lastFrame = frame_;
+    target(Target::VIEW);
+    const Entry& layer = it->second;
+    // In the order cell-by-cell drawing would have covered one another: the
+    // shifted corner, the shifted first row, the shifted first column, the rest.
+    auto cols = [&](int from, int n) { return std::pair{(c0 + from) * cellW, n * cellW}; };
+    auto rows = [&](int from, int n) { return std::pair{(r0 + from) * cellH, n * cellH}; };
+    if (ax.edge >= 0 && ay.edge >= 0) {
+        auto [sx, sw] = cols(ax.edge, 1);
+        auto [sy, sh] = rows(ay.edge, 1);
+        copyLayer(layer, {sx, sy, sw, sh}, ax.edgePos, ay.edgePos);
+    }
+    if (ay.edge >= 0 && ax.count > 0) {
+        auto [sx, sw] = cols(ax.first, ax.count);
+        auto [sy, sh] = rows(ay.edge, 1);
+        copyLayer(layer, {sx, sy, sw, sh}, ax.pos, ay.edgePos);
+    }
+    if (ax.edge >= 0 && ay.count > 0) {
+        auto [sx, sw] = cols(ax.edge, 1);
+        auto [sy, sh] = rows(ay.first, ay.count);
+        copyLayer(layer, {sx, sy, sw, sh}, ax.edgePos, ay.pos);
+    }
+    if (ax.count > 0 && ay.count > 0) {
+        auto [sx, sw] = cols(ax.first, ax.count);
+        auto [sy, sh] = rows(ay.first, ay.count);
+        copyLayer(layer, {sx, sy, sw, sh}, ax.pos, ay.pos);
+    }
+    return true;
 }
 
 void Renderer::fillRect(const Rect& r, Color color) {
     if (alphaOf(color) == 0) return;
-    clipToView(true);
-    SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_BLEND);
+    const double z = drawZoom(), ox = drawOffsetX(), oy = drawOffsetY();
+    if (useTarget_)
+        target(Target::VIEW);
+    else
+        clipToView(true);
+    // An opaque colour replaces what is under it: blending would give the same pixels, slower.
+    SDL_SetRenderDrawBlendMode(sdl_, alphaOf(color) == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     SDL_SetRenderDrawColor(sdl_, redOf(color), greenOf(color), blueOf(color), alphaOf(color));
-    SDL_FRect d{static_cast<float>(offX_ + (r.x + shakeX_) * zoom_), static_cast<float>(offY_ + (r.y + shakeY_) * zoom_),
-                static_cast<float>(r.width * zoom_), static_cast<float>(r.height * zoom_)};
+    SDL_FRect d{static_cast<float>(ox + (r.x + shakeX_) * z), static_cast<float>(oy + (r.y + shakeY_) * z),
+                static_cast<float>(r.width * z), static_cast<float>(r.height * z)};
     SDL_RenderFillRectF(sdl_, &d);
+    ++drawCalls_;
 }
 
 void Renderer::fillWindowRect(int x, int y, int w, int h, Color color) {
+    target(Target::WINDOW);
     clipToView(false);
     SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_BLEND);
     SDL_SetRenderDrawColor(sdl_, redOf(color), greenOf(color), blueOf(color), alphaOf(color));
     SDL_Rect d{x, y, w, h};
     SDL_RenderFillRect(sdl_, &d);
+    ++drawCalls_;
 }
 
 void Renderer::tileWindowRect(const Image& tile, int x, int y, int w, int h) {
@@ -158,6 +483,7 @@ void Renderer::tileWindowRect(const Image& tile, int x, int y, int w, int h) {
 
 void Renderer::tileWindowRect(const Image& tile, int x, int y, int w, int h, int anchorX, int anchorY) {
     if (w <= 0 || h <= 0 || tile.width() == 0 || tile.height() == 0) return;
+    target(Target::WINDOW);
     Entry& e = texturesFor(tile);
     if (e.chunks.empty() || !e.chunks[0].tex) return;
     SDL_Texture* t = e.chunks[0].tex;
@@ -176,11 +502,13 @@ void Renderer::tileWindowRect(const Image& tile, int x, int y, int w, int h, int
         for (int tx = sx; tx < x + w; tx += tile.width()) {
             SDL_Rect d{tx, ty, tile.width(), tile.height()};
             SDL_RenderCopy(sdl_, t, nullptr, &d);
+            ++drawCalls_;
         }
     SDL_RenderSetClipRect(sdl_, nullptr);
 }
 
 std::shared_ptr<Image> Renderer::readWindow() {
+    target(Target::WINDOW);
     const int w = outputWidth(), h = outputHeight();
     auto img = std::make_shared<Image>(std::max(1, w), std::max(1, h));
     if (w <= 0 || h <= 0) return img;
@@ -204,6 +532,17 @@ int Renderer::outputHeight() const {
 }
 
 std::shared_ptr<Image> Renderer::readView() {
+    if (useTarget_ && viewTex_) {
+        auto img = std::make_shared<Image>(viewTexW_, viewTexH_);
+        SDL_Texture* was = currentTex_;
+        target(Target::VIEW);
+        SDL_RenderReadPixels(sdl_, nullptr, SDL_PIXELFORMAT_ARGB8888, img->pixels().data(), viewTexW_ * 4);
+        targetTexture(was);
+        for (auto& c : img->pixels()) c |= 0xFF000000u;
+        img->touch();
+        return img;
+    }
+    target(Target::WINDOW);
     int w = static_cast<int>(std::lround(viewW_ * zoom_)), h = static_cast<int>(std::lround(viewH_ * zoom_));
     auto img = std::make_shared<Image>(w, h);
     SDL_RenderSetClipRect(sdl_, nullptr);

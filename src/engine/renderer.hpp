@@ -1,12 +1,27 @@
 // Drawing: everything the game shows goes through one Renderer over an
 // SDL_Renderer (a window's, or a software one for headless runs). Callers
-// work in view coordinates (the 160x120 logical view); the renderer maps
-// them to window pixels with the current whole-number zoom and offset,
-// keeping fractional positions down to window pixels.
+// work in view coordinates (the 160x120 logical view).
+//
+// The view is drawn at 1x into a texture of its own size (the view target)
+// and copied once per frame into the window at the whole-number zoom and
+// offset, over whatever was drawn in window pixels (the border). So a frame
+// costs the same at any window size, and positions land on whole view
+// pixels exactly as SDL places them (truncated toward zero).
+//
+// A renderer that has no render targets draws the view straight into the
+// window instead, each image scaled by the zoom (the direct path): the same
+// pictures at zoom 1.
+//
+// Draws that cannot reach the view cost nothing: they are dropped before any
+// texture is made. An unrotated image stretched from a single pixel row or
+// column, or drawn unscaled along an axis, is cut to the part in view before
+// SDL sees it (SDL's software renderer otherwise scales the whole image into
+// a temporary surface every frame when it crosses the view's edge).
 #pragma once
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <unordered_map>
 #include <vector>
 
@@ -23,6 +38,9 @@ enum class BlendMode { NORMAL, ADD, MULTIPLY, SCREEN };
 struct IntRect {
     int x = 0, y = 0, w = 0, h = 0;
 };
+
+// The largest layer kept as a picture (4 Mpx, 16 MB); larger ones are drawn cell by cell.
+constexpr long long MAX_LAYER_PIXELS = 4LL * 1024 * 1024;
 
 struct DrawParams {
     double x = 0, y = 0;           // view position of the frame's top-left before scaling
@@ -56,12 +74,37 @@ public:
         shakeY_ = sy;
     }
 
+    // Clears the window (and the view) with the colour.
     void beginFrame(Color clear);
+    // Copies the view into the window (render-target path) and releases
+    // textures unused for a while.
     void endFrame();
 
     // View-space drawing, clipped to the view.
     void drawImage(const Image& image, IntRect src, const DrawParams& p);
     void fillRect(const Rect& viewRect, Color color);
+
+    // Layers: a picture of equal cells (a tilemap) that its owner draws once
+    // into textures kept under an id of its own (newTextureId()) and changes
+    // cell by cell; the view gets it in a few copies a frame instead of one
+    // draw per cell. Each cell lands exactly where an unscaled cell-sized
+    // image drawn with drawImage at the cell's position would land. Only on
+    // the render-target path; a layer unused for a while is released.
+    //
+    // Makes sure the layer exists with this size; false when layers cannot be
+    // used (then draw cell by cell). `fresh` is true when the layer was just
+    // made: it is transparent and its owner must draw every cell.
+    bool prepareLayer(std::uint64_t id, int width, int height, bool& fresh);
+    // Replaces the layer's pixels of the rectangle at (x, y) by the image's
+    // src rectangle, or makes them transparent when image is null.
+    void putLayer(std::uint64_t id, const Image* image, IntRect src, int x, int y);
+    // Draws the cells c0.. and r0.. of the layer (cells of cellW x cellH)
+    // whose positions (left and top edges in view pixels, as drawImage would
+    // take them) are colX and rowY. False when the cells do not sit on one
+    // grid where SDL would place them (then draw cell by cell).
+    bool drawLayer(std::uint64_t id, int cellW, int cellH, int c0, int r0, std::span<const double> colX,
+                   std::span<const double> rowY);
+
     // Window-space drawing (pieces outside the view, such as the border):
     // fills the rectangle with the image repeated from the rectangle's own
     // top-left, or from an anchor point when one is given.
@@ -73,12 +116,21 @@ public:
     // Reads back the whole window (or off-screen surface) as drawn.
     std::shared_ptr<Image> readWindow();
     int outputHeight() const;
-    // Reads back the view as drawn (view size times the zoom).
+    // Reads back the view as drawn: view-sized on the render-target path,
+    // view size times the zoom on the direct path.
     std::shared_ptr<Image> readView();
+
+    // Whether the view is drawn into its own texture (false: the direct
+    // path). Render targets are used whenever SDL offers them; the direct
+    // path can be chosen to compare the two.
+    bool usesViewTarget() const { return useTarget_; }
+    void setUseViewTarget(bool on);
 
     SDL_Renderer* sdl() const { return sdl_; }
     // Textures uploaded so far that are still cached (for benchmarks/tests).
     size_t cachedTextures() const { return cache_.size(); }
+    // Copies and fills handed to SDL since the frame began (for benchmarks/tests).
+    int drawCalls() const { return drawCalls_; }
 
 private:
     struct Chunk {
@@ -89,12 +141,34 @@ private:
         std::uint32_t version = 0;
         std::uint64_t lastFrame = 0;
         std::vector<Chunk> chunks;
+        int width = 0, height = 0;  // of a layer
+        bool opaque = false;        // every pixel of the image is opaque
     };
+    enum class Target { WINDOW, VIEW };
     Entry& texturesFor(const Image& image);
+    // Copies the layer's src rectangle unscaled to (x, y) of the view.
+    void copyLayer(const Entry& layer, IntRect src, int x, int y);
+    // Sets SDL's target to a texture (nullptr: the window).
+    void targetTexture(SDL_Texture* t);
     void releaseEntry(Entry& e);
     void clipToView(bool on);
+    // Switches SDL's target to the view texture or the window.
+    void target(Target t);
+    bool ensureViewTexture();
+    // Window pixels per view pixel and the view's top-left where view
+    // drawing lands (1 and 0 on the render-target path).
+    double drawZoom() const { return useTarget_ ? 1.0 : zoom_; }
+    double drawOffsetX() const { return useTarget_ ? 0.0 : offX_; }
+    double drawOffsetY() const { return useTarget_ ? 0.0 : offY_; }
 
     SDL_Renderer* sdl_;
+    bool useTarget_ = false;
+    SDL_Texture* viewTex_ = nullptr;
+    int viewTexW_ = 0, viewTexH_ = 0;
+    SDL_Texture* currentTex_ = nullptr;  // SDL's target (nullptr: the window)
+    bool viewDrawn_ = false;  // something was drawn into the view this frame
+    int drawCalls_ = 0;
+    Color clear_ = 0;
     std::unordered_map<std::uint64_t, Entry> cache_;
     std::uint64_t frame_ = 0;
     int viewW_ = 160, viewH_ = 120;

@@ -177,6 +177,8 @@ void SoundSystem::setOutput(AudioOutput* output) {
         if (s) s->stopVoice();
     if (music_) music_->stopVoice();
     output_ = output;
+    // Music already playing (the device came late) is heard from here on.
+    if (music_ && music_->playing_) music_->startVoice();
 }
 
 const SoundSystem::Entry& SoundSystem::entry(const std::string& id) {
@@ -196,7 +198,9 @@ const SoundSystem::Entry& SoundSystem::entry(const std::string& id) {
         const bool ogg = bytes.size() >= 4 && std::equal(bytes.begin(), bytes.begin() + 4, "OggS");
         if (asset->music && ogg) {
             e.streamed = true;
-            e.bytes = std::make_shared<const std::vector<std::uint8_t>>(bytes.begin(), bytes.end());
+            // Streamed from where the asset's bytes are (the program's own, or
+            // bytes the asset keeps), never copied.
+            e.bytes = AudioBytes(bytes.data(), bytes.size(), asset);
             e.ok = probeStream(e.bytes, e.info, error);
         } else {
             auto pcm = std::make_shared<PcmBuffer>();
@@ -210,6 +214,22 @@ const SoundSystem::Entry& SoundSystem::entry(const std::string& id) {
 }
 
 bool SoundSystem::cache(const std::string& id) { return entry(id).ok; }
+
+void SoundSystem::warmUp(const std::vector<std::string>& ids) {
+    warmUp_.insert(warmUp_.end(), ids.begin(), ids.end());
+}
+
+bool SoundSystem::warmUpOne() {
+    while (warmed_ < warmUp_.size()) {
+        const std::string& id = warmUp_[warmed_++];
+        if (cache_.count(id)) continue;
+        cache(id);
+        return true;
+    }
+    warmUp_.clear();
+    warmed_ = 0;
+    return false;
+}
 
 void SoundSystem::cacheAll() {
     for (const auto& id : Assets::list(AssetType::SOUND)) cache(id);

@@ -124,6 +124,14 @@ public:
     void cacheAll();
     // Decodes or reads one asset now; false when it cannot be played.
     bool cache(const std::string& id);
+    // Asks for these assets to be decoded ahead of their first use, one per
+    // warmUpOne call (the real-time loop makes one after each frame). A sound
+    // played before its turn is decoded then; either way it plays the same.
+    void warmUp(const std::vector<std::string>& ids);
+    // Decodes the next asset asked for, if any; true when one was.
+    bool warmUpOne();
+    // Whether the asset was decoded or read already (played, cached or warmed up).
+    bool cached(const std::string& id) const { return cache_.count(id) != 0; }
 
     // Plays an effect (or a music asset as a one-off track).
     std::shared_ptr<Sound> play(const std::string& id, double volume = 1, bool looped = false,
@@ -181,6 +189,8 @@ private:
 
     AudioOutput* output_ = nullptr;
     std::map<std::string, Entry> cache_;
+    std::vector<std::string> warmUp_;
+    std::size_t warmed_ = 0;
     std::vector<std::shared_ptr<Sound>> list_;
     std::shared_ptr<Sound> music_;
     double volume_ = 1;

@@ -20,6 +20,8 @@ Sprite& Sprite::loadGraphic(const std::string& id, bool animated, int frameWidth
 
 Sprite& Sprite::loadImage(std::shared_ptr<Image> image, bool animated, int frameWidth, int frameHeight) {
     image_ = std::move(image);
+    bakedRotations_ = 0;
+    solid_ = false;
     const int iw = image_ ? image_->width() : 0, ih = image_ ? image_->height() : 0;
     int w, h;
     if (!animated) {
@@ -52,11 +54,57 @@ void Sprite::setFrames(int fw, int fh) {
 
 Sprite& Sprite::makeGraphic(int w, int h, Color c, bool unique) {
     auto img = unique ? std::make_shared<Image>(w, h, c) : Graphics::solid(w, h, c);
-    return loadImage(img, false);
+    loadImage(img, false);
+    solid_ = true;
+    solidColor_ = c;
+    solidVersion_ = image_->version();
+    return *this;
+}
+
+Sprite& Sprite::loadRotatedGraphic(const std::string& id, int rotations) {
+    rotations = std::max(1, rotations);
+    const std::string key = id + "#turned" + std::to_string(rotations);
+    std::shared_ptr<Image> sheet;
+    if (Graphics::cached(key)) {
+        sheet = Graphics::get(key);
+    } else {
+        auto src = Graphics::get(id);
+        const int side = std::max(src->width(), src->height());
+        sheet = std::make_shared<Image>(side * rotations, side);
+        const double half = side / 2.0;
+        const double sx0 = (src->width() - side) / 2.0, sy0 = (src->height() - side) / 2.0;
+        for (int k = 0; k < rotations; ++k) {
+            const double a = k * 2 * M_PI / rotations;
+            const double c = std::cos(a), s = std::sin(a);
+            for (int y = 0; y < side; ++y)
+                for (int x = 0; x < side; ++x) {
+                    // Back from the turned pixel's centre to the source.
+                    const double dx = x + 0.5 - half, dy = y + 0.5 - half;
+                    const double ux = c * dx + s * dy + half + sx0, uy = -s * dx + c * dy + half + sy0;
+                    const int ix = static_cast<int>(std::floor(ux)), iy = static_cast<int>(std::floor(uy));
+                    sheet->set(k * side + x, y, src->get(ix, iy));
+                }
+        }
+        sheet->touch();
+        Graphics::add(key, sheet);
+    }
+    loadImage(sheet, true, sheet->height(), sheet->height());
+    bakedRotations_ = rotations;
+    return *this;
+}
+
+int Sprite::bakedRotationFrame() const {
+    if (bakedRotations_ <= 0) return frame();
+    const double step = 360.0 / bakedRotations_;
+    double a = std::fmod(angle, 360.0);
+    if (!std::isfinite(a)) a = 0;
+    if (a < 0) a += 360;
+    return static_cast<int>(std::floor(a / step + 0.5)) % bakedRotations_;
 }
 
 void Sprite::setPixels(std::shared_ptr<Image> image) {
     image_ = std::move(image);
+    solid_ = false;
     setFrames(frameW_, frameH_);
 }
 
@@ -149,9 +197,17 @@ void Sprite::draw(Renderer& renderer, const Camera& camera) {
     DrawParams p;
     p.x = x - offset.x - camera.scroll.x * scrollFactor.x;
     p.y = y - offset.y - camera.scroll.y * scrollFactor.y;
+    if (solid_ && angle == 0 && alpha_ >= 1 && color == colors::WHITE && blend == BlendMode::NORMAL &&
+        alphaOf(solidColor_) == 255 && image_->version() == solidVersion_) {
+        // The same pixels as the image would give: its box, scaled about the origin.
+        const double sw = frameW_ * std::fabs(scale.x), sh = frameH_ * std::fabs(scale.y);
+        renderer.fillRect({p.x + origin.x - origin.x * scale.x, p.y + origin.y - origin.y * scale.y, sw, sh},
+                          solidColor_);
+        return;
+    }
     p.scaleX = scale.x;
     p.scaleY = scale.y;
-    p.angle = angle;
+    p.angle = bakedRotations_ > 0 ? 0 : angle;
     p.originX = origin.x;
     p.originY = origin.y;
     p.flipX = flipX;
@@ -159,7 +215,7 @@ void Sprite::draw(Renderer& renderer, const Camera& camera) {
     p.alpha = alpha_;
     p.color = color;
     p.blend = blend;
-    renderer.drawImage(*image_, frameRect(frame()), p);
+    renderer.drawImage(*image_, frameRect(bakedRotations_ > 0 ? bakedRotationFrame() : frame()), p);
 }
 
 void Sprite::onDestroy() {

@@ -27,6 +27,17 @@ public:
     Sprite& loadImage(std::shared_ptr<Image> image, bool animated = false, int frameWidth = 0, int frameHeight = 0);
     // A flat rectangle of colour (its own image when unique).
     Sprite& makeGraphic(int width, int height, Color color = colors::WHITE, bool unique = false);
+    // The image of the asset id turned in `rotations` even steps, one frame
+    // per step (frame k turned clockwise by k * 360 / rotations degrees about
+    // the centre, nearest pixel, in a square of the larger side). The sprite
+    // then draws the frame nearest its angle, unturned, so a small picture
+    // turns in whole pixels like the rest of the view. Shared through the
+    // graphic cache.
+    Sprite& loadRotatedGraphic(const std::string& id, int rotations = 16);
+    // Steps of a rotated graphic (0: an ordinary sprite) and the frame drawn
+    // for the current angle.
+    int bakedRotations() const { return bakedRotations_; }
+    int bakedRotationFrame() const;
 
     std::shared_ptr<Image> pixels() const { return image_; }
     // Replaces the image and keeps the frame size (for images drawn on).
@@ -73,6 +84,7 @@ public:
 
     void update(double elapsed) override;
     void draw(Renderer& renderer, const Camera& camera) override;
+    Sprite* asSprite() override { return this; }
 
 protected:
     void onDestroy() override;
@@ -83,9 +95,15 @@ protected:
     std::shared_ptr<Image> image_;
     int frameW_ = 0, frameH_ = 0, numFrames_ = 1, cols_ = 1;
     double alpha_ = 1;
+    // A flat rectangle of one colour (makeGraphic) while its pixels keep that
+    // version: drawn opaque, it is a filled rectangle rather than an image.
+    bool solid_ = false;
+    Color solidColor_ = 0;
+    std::uint32_t solidVersion_ = 0;
     int facing_ = side::RIGHT;
     std::map<int, std::pair<bool, bool>> facingFlip_;
     std::shared_ptr<Image> framePixels_;
+    int bakedRotations_ = 0;
 };
 
 }  // namespace engine

@@ -32,6 +32,7 @@ TileBlock& TileBlock::loadTiles(std::shared_ptr<Image> image, int tileWidth, int
     image_ = std::move(image);
     ownPixels_ = false;
     cells_.clear();
+    layerId_ = 0;
     gridCols_ = gridRows_ = 0;
     const int iw = image_ ? image_->width() : 0, ih = image_ ? image_->height() : 0;
     tileW_ = std::min(tileWidth > 0 ? tileWidth : ih, iw);
@@ -108,6 +109,11 @@ void TileBlock::draw(Renderer& renderer, const Camera& camera) {
         c1 = std::min(c1, toInt(std::floor((camera.width - bx) / tileW_)));
         r1 = std::min(r1, toInt(std::floor((camera.height - by) / tileH_)));
     }
+    // The layer holds the block's own cells only: a wrapping block repeats
+    // them past its edges, so it draws its tiles one by one.
+    if (plain && !wrapping && alpha_ == 1 && color == colors::WHITE && blend == BlendMode::NORMAL && c0 <= c1 &&
+        r0 <= r1 && drawLayer(renderer, bx, by, c0, r0, c1, r1))
+        return;
     DrawParams p;
     p.scaleX = scale.x;
     p.scaleY = scale.y;
@@ -131,6 +137,42 @@ void TileBlock::draw(Renderer& renderer, const Camera& camera) {
             p.originY = origin.y - ty;
             renderer.drawImage(*image_, {(t % sheetCols_) * tileW_, (t / sheetCols_) * tileH_, w, h}, p);
         }
+}
+
+bool TileBlock::drawLayer(Renderer& renderer, double bx, double by, int c0, int r0, int c1, int r1) {
+    if (static_cast<long long>(blockW_) * blockH_ > MAX_LAYER_PIXELS) return false;
+    // New pixels in the tile picture (a colour transform) need a new layer.
+    if (layerId_ == 0 || image_->id() != layerImageId_ || image_->version() != layerImageVersion_) {
+        layerId_ = newTextureId();
+        layerImageId_ = image_->id();
+        layerImageVersion_ = image_->version();
+    }
+    bool fresh = false;
+    if (!renderer.prepareLayer(layerId_, blockW_, blockH_, fresh)) return false;
+    if (fresh) {
+        // The cells never change: the whole block once.
+        for (int r = 0; r < gridRows_; ++r)
+            for (int c = 0; c < gridCols_; ++c) {
+                const int t = cells_[static_cast<size_t>(r) * gridCols_ + c];
+                if (t < 0) continue;
+                const int tx = c * tileW_, ty = r * tileH_;
+                const int w = std::min(tileW_, blockW_ - tx), h = std::min(tileH_, blockH_ - ty);
+                renderer.putLayer(layerId_, image_.get(), {(t % sheetCols_) * tileW_, (t / sheetCols_) * tileH_, w, h},
+                                  tx, ty);
+            }
+    }
+    // Positions as a cell drawn alone would take them (about the block's origin).
+    colX_.clear();
+    rowY_.clear();
+    for (int c = c0; c <= c1; ++c) {
+        const double px = bx + c * tileW_, originX = origin.x - c * tileW_;
+        colX_.push_back(px + originX - originX * scale.x);
+    }
+    for (int r = r0; r <= r1; ++r) {
+        const double py = by + r * tileH_, originY = origin.y - r * tileH_;
+        rowY_.push_back(py + originY - originY * scale.y);
+    }
+    return renderer.drawLayer(layerId_, tileW_, tileH_, c0, r0, colX_, rowY_);
 }
 
 }  // namespace engine

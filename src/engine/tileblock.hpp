@@ -7,11 +7,13 @@
 //   picked uniformly from the image's tiles (a second draw). The same seed
 //   gives the same block.
 // - Cells at the right and bottom edges are clipped to the block's size.
-// - The block is drawn as a grid of tile pieces straight from the tile image,
-//   never as one big texture, so blocks thousands of pixels wide or tall draw
-//   on any renderer; only the cells inside the view are drawn (all of them
-//   when the block is rotated or scaled about its origin, which works as for
-//   any sprite). flipX and flipY are not applied to a block.
+// - The block is drawn as a grid of tile pieces straight from the tile image;
+//   only the cells inside the view are drawn (all of them when the block is
+//   rotated or scaled about its origin, which works as for any sprite).
+//   flipX and flipY are not applied to a block. A plain block (no rotation,
+//   scale, tint, blend, alpha or wrap) of at most MAX_LAYER_PIXELS is drawn once
+//   into a layer the renderer keeps and copied from there, with the same
+//   pixels.
 // - colorTransform changes the block's own pixels (its private copy of the
 //   tile image).
 // - wrap: the block's whole cells repeat in every direction over the view
@@ -63,10 +65,18 @@ public:
     void draw(Renderer& renderer, const Camera& camera) override;
 
 private:
+    bool drawLayer(Renderer& renderer, double bx, double by, int c0, int r0, int c1, int r1);
+
     int blockW_, blockH_;
     int tileW_ = 0, tileH_ = 0, gridCols_ = 0, gridRows_ = 0, sheetCols_ = 1;
     std::vector<int> cells_;
     bool ownPixels_ = false;
+    // The layer (0: none yet) and the tile picture it was drawn from; the
+    // cell positions of the last draw.
+    std::uint64_t layerId_ = 0;
+    std::uint64_t layerImageId_ = 0;
+    std::uint32_t layerImageVersion_ = 0;
+    std::vector<double> colX_, rowY_;
 };
 
 }  // namespace engine

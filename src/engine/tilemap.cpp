@@ -55,6 +55,8 @@ bool Tilemap::fail(std::string message) {
 bool Tilemap::loadMapFromCSV(std::string_view text, std::shared_ptr<Image> tileset, int tileWidth, int tileHeight,
                              int drawIndex, int collideIndex, std::string_view source) {
     error_.clear();
+    layerId_ = 0;
+    layerTiles_.clear();
     tileset_ = std::move(tileset);
     tileW_ = std::max(1, tileWidth);
     tileH_ = std::max(1, tileHeight);
@@ -212,6 +214,8 @@ void Tilemap::draw(Renderer& renderer, const Camera& camera) {
     const int r0 = std::max(0, toInt(std::floor(-oy / tileH_)));
     const int c1 = std::min(cols_ - 1, toInt(std::floor((camera.width - ox) / tileW_)));
     const int r1 = std::min(rows_ - 1, toInt(std::floor((camera.height - oy) / tileH_)));
+    if (c0 > c1 || r0 > r1) return;
+    if (drawLayer(renderer, ox, oy, c0, r0, c1, r1)) return;
     DrawParams p;
     for (int r = r0; r <= r1; ++r)
         for (int c = c0; c <= c1; ++c) {
@@ -223,7 +227,56 @@ void Tilemap::draw(Renderer& renderer, const Camera& camera) {
         }
 }
 
+bool Tilemap::drawLayer(Renderer& renderer, double ox, double oy, int c0, int r0, int c1, int r1) {
+    const long long w = static_cast<long long>(cols_) * tileW_, h = static_cast<long long>(rows_) * tileH_;
+    if (w * h > MAX_LAYER_PIXELS) return false;
+    // A new tileset picture (or new pixels in it) needs a new layer.
+    if (layerId_ == 0 || tileset_->id() != layerTilesetId_ || tileset_->version() != layerTilesetVersion_) {
+        layerId_ = newTextureId();
+        layerTilesetId_ = tileset_->id();
+        layerTilesetVersion_ = tileset_->version();
+    }
+    bool fresh = false;
+    if (!renderer.prepareLayer(layerId_, static_cast<int>(w), static_cast<int>(h), fresh)) return false;
+    const int sheetCols = tileset_->width() / tileW_;
+    auto put = [&](int c, int r, int tile) {
+        if (tile >= 0)
+            renderer.putLayer(layerId_, tileset_.get(),
+                              {(tile % sheetCols) * tileW_, (tile / sheetCols) * tileH_, tileW_, tileH_}, c * tileW_,
+                              r * tileH_);
+        else
+            renderer.putLayer(layerId_, nullptr, {0, 0, tileW_, tileH_}, c * tileW_, r * tileH_);
+    };
+    if (fresh || layerTiles_.size() != data_.size()) {
+        layerTiles_.assign(data_.size(), -1);
+        for (int r = 0; r < rows_; ++r)
+            for (int c = 0; c < cols_; ++c) {
+                const int tile = drawnTile(c, r);
+                if (tile >= 0) put(c, r, tile);
+                layerTiles_[static_cast<size_t>(r) * cols_ + c] = tile;
+            }
+    } else {
+        // Cells in view that changed (a new tile, an animation's next frame)
+        // are redrawn; the others are checked when they come into view.
+        for (int r = r0; r <= r1; ++r)
+            for (int c = c0; c <= c1; ++c) {
+                const int tile = drawnTile(c, r);
+                int& shown = layerTiles_[static_cast<size_t>(r) * cols_ + c];
+                if (tile == shown) continue;
+                put(c, r, tile);
+                shown = tile;
+            }
+    }
+    // Positions as a tile drawn alone would take them.
+    colX_.clear();
+    rowY_.clear();
+    for (int c = c0; c <= c1; ++c) colX_.push_back(ox + double(c) * tileW_);
+    for (int r = r0; r <= r1; ++r) rowY_.push_back(oy + double(r) * tileH_);
+    return renderer.drawLayer(layerId_, tileW_, tileH_, c0, r0, colX_, rowY_);
+}
+
 void Tilemap::onDestroy() {
+    layerTiles_.clear();
     tileset_.reset();
     data_.clear();
     special_.clear();

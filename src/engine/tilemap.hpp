@@ -96,6 +96,7 @@ public:
 
     void update(double elapsed) override;
     void draw(Renderer& renderer, const Camera& camera) override;
+    Tilemap* asTilemap() override { return this; }
 
 protected:
     void onDestroy() override;
@@ -103,6 +104,8 @@ protected:
 private:
     bool fail(std::string message);
     int specialFrame(const SpecialTile& s) const;
+    // Draws through a layer the renderer keeps (false: draw tile by tile).
+    bool drawLayer(Renderer& renderer, double ox, double oy, int c0, int r0, int c1, int r1);
 
     std::shared_ptr<Image> tileset_;
     std::vector<int> data_;
@@ -112,6 +115,14 @@ private:
     int drawIndex_ = 0, collideIndex_ = 1;
     double clock_ = 0;
     std::string error_;
+    // The layer: its id (0: none yet), the tileset picture it was drawn from,
+    // the tile each of its cells shows (-1: none) and the cell positions of
+    // the last draw.
+    std::uint64_t layerId_ = 0;
+    std::uint64_t layerTilesetId_ = 0;
+    std::uint32_t layerTilesetVersion_ = 0;
+    std::vector<int> layerTiles_;
+    std::vector<double> colX_, rowY_;
 };
 
 }  // namespace engine

@@ -40,6 +40,8 @@ int TrailArea::memberCount() const {
 
 void TrailArea::fade() {
     if (!image_ || dx1_ <= dx0_ || dy1_ <= dy0_) return;
+    // Only the faded part changes on the texture.
+    image_->touchRect(dx0_, dy0_, dx1_ - dx0_, dy1_ - dy0_);
     auto& px = image_->pixels();
     const int w = image_->width();
     const double m = std::isfinite(alphaMultiplier) ? std::clamp(alphaMultiplier, 0.0, 1.0) : 0.0;
@@ -65,15 +67,14 @@ void TrailArea::fade() {
     dy0_ = ny0;
     dx1_ = nx1;
     dy1_ = ny1;
-    image_->touch();
 }
 
 void TrailArea::paint() {
     if (!image_) return;
     fade();
-    std::vector<std::weak_ptr<Sprite>> current = members_;
-    for (auto& w : current) {
-        auto m = w.lock();
+    // By index: painting a member changes no membership.
+    for (size_t i = 0; i < members_.size(); ++i) {
+        auto m = members_[i].lock();
         if (!m || !m->exists) continue;
         auto img = m->updateFramePixels();
         if (!img || img->width() <= 0 || img->height() <= 0) continue;

@@ -127,7 +127,7 @@ PropertyTween::PropertyTween(const std::shared_ptr<Object>& target, TweenPropert
 void PropertyTween::begin() {
     auto o = target_.lock();
     if (!o) return;
-    auto* s = dynamic_cast<Sprite*>(o.get());
+    Sprite* s = o->asSprite();
     if (to_.x) from_.x = o->x;
     if (to_.y) from_.y = o->y;
     if (to_.angle) from_.angle = o->angle;
@@ -147,7 +147,7 @@ void PropertyTween::apply(double s) {
     if (to_.x && from_.x) o->setX(lerp(from_.x, to_.x));
     if (to_.y && from_.y) o->setY(lerp(from_.y, to_.y));
     if (to_.angle && from_.angle) o->angle = lerp(from_.angle, to_.angle);
-    if (auto* sp = dynamic_cast<Sprite*>(o.get())) {
+    if (Sprite* sp = o->asSprite()) {
         if (to_.alpha && from_.alpha) sp->setAlpha(lerp(from_.alpha, to_.alpha));
         if (to_.scaleX && from_.scaleX) sp->scale.x = lerp(from_.scaleX, to_.scaleX);
         if (to_.scaleY && from_.scaleY) sp->scale.y = lerp(from_.scaleY, to_.scaleY);

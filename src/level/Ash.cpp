@@ -27,6 +27,7 @@ void Ash::spawn() {
     if (!trail) {
         auto self = std::dynamic_pointer_cast<engine::Sprite>(weak_from_this().lock());
         trail = std::make_shared<Trail>(self, Trail::STYLE_NONE, 0.66);
+        if (auto area = trailArea.lock()) trail->setArea(area);
     }
     trail->revive();
 }

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "engine/emitter.hpp"
+#include "engine/trail_area.hpp"
 
 class Trail;
 
@@ -19,6 +20,9 @@ public:
     double _baseX = 0;
     // The after-image, made at the first spawn and kept for reuse.
     std::shared_ptr<Trail> trail;
+    // Where the trail paints when the flake falls outside a level; unset:
+    // the running level's trail area.
+    std::weak_ptr<engine::TrailArea> trailArea;
 
     // Brings the flake to life at the top of the screen.
     void spawn();

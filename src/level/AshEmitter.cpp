@@ -9,6 +9,12 @@ AshEmitter::AshEmitter() {
     for (int i = 0; i < 7; ++i) add(std::make_shared<Ash>());
 }
 
+void AshEmitter::setTrailArea(const std::shared_ptr<engine::TrailArea>& area) {
+    trailArea_ = area;
+    for (auto& m : members)
+        if (auto ash = std::dynamic_pointer_cast<Ash>(m)) ash->trailArea = area;
+}
+
 void AshEmitter::start() {
     if (started) return;
     started = true;
@@ -26,6 +32,7 @@ void AshEmitter::update(double elapsed) {
                 auto ash = std::dynamic_pointer_cast<Ash>(getFirstAvailable());
                 if (!ash) {
                     ash = std::make_shared<Ash>();
+                    ash->trailArea = trailArea_;
                     add(ash);
                 }
                 ash->spawn();

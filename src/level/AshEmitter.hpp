@@ -2,7 +2,10 @@
 // then every second 7 to 21 more are spawned, reusing dead ones first.
 #pragma once
 
+#include <memory>
+
 #include "engine/group.hpp"
+#include "engine/trail_area.hpp"
 
 class AshEmitter : public engine::Group {
 public:
@@ -15,5 +18,12 @@ public:
 
     // The first call spawns every member; later calls do nothing.
     void start();
+    // The flakes' trails paint into this area, never into a level's: a screen
+    // without a running level (the mid-game cut-scene) gives its own. Set it
+    // before start().
+    void setTrailArea(const std::shared_ptr<engine::TrailArea>& area);
     void update(double elapsed) override;
+
+private:
+    std::weak_ptr<engine::TrailArea> trailArea_;
 };

@@ -707,20 +707,25 @@ void PlayState::PlayerOnDoor(Door& door, Player& player) {
 }
 
 void PlayState::shotEnemy(Enemy& enemy, Bullet& bullet) {
-    if (!enemy.alive || !enemy.visible || enemy.harmless || !enemy.exists) return;
     double damage;
     if (Globals::playingAs == Globals::PLAYER_AGENT)
         damage = bullet.special == 1 ? Globals::explode * 2 + 4 : Globals::explode + 1;
     else
         damage = PowerMeter::getFrame(powerMeter ? powerMeter->power : 0);
+    if (!hitEnemy(enemy, damage)) return;
+    bullet.hit = 1;
+    bullet.kill();
+    if (_p && _p->get_divekicking()) _p->kicked();
+}
+
+bool PlayState::hitEnemy(Enemy& enemy, double damage) {
+    if (!enemy.alive || !enemy.visible || enemy.harmless || !enemy.exists) return false;
     enemy.hurt(damage);
     enemy.move_mode = enemy.mode_seeplayer;
     enemy.seeplayer_counter = enemy.seeplayer_set;
     enemyKilled(enemy);
     Globals::playSound(Globals::SOUND_HIT);
-    bullet.hit = 1;
-    bullet.kill();
-    if (_p && _p->get_divekicking()) _p->kicked();
+    return true;
 }
 
 void PlayState::shotBreak(Breakables& block, Bullet& bullet) {

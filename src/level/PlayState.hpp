@@ -199,6 +199,11 @@ public:
     void bulletsHitCollidables(ObjBullet& bullet, engine::Object& wall);
     void PlayerOnDoor(Door& door, Player& player);
     void shotEnemy(Enemy& enemy, Bullet& bullet);
+    // A hit of `damage` on the enemy as a player's shot lands it (hurt time,
+    // invulnerable states and the enemy's own damage rules apply); false when
+    // the enemy cannot be hit at all (dead, hidden or harmless). The
+    // simulator's --hit-boss hits bosses through it.
+    bool hitEnemy(Enemy& enemy, double damage);
     void shotBreak(Breakables& block, Bullet& bullet);
     void getTreasure(Player& player, Treasure& treasure);
     void PlayerPickup(HealthUp& heart, Player& player);

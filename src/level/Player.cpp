@@ -313,7 +313,10 @@ void Player::movementStep(double elapsed) {
     if (_jump_counter >= 0 && jump) {
         jumping = true;
         if (_double_jump == 1) _double_jump = 2;
-        if (_jump_counter == 0) Globals::playSound(Globals::SOUND_JUMP);
+        if (_jump_counter == 0) {
+            Globals::playSound(Globals::SOUND_JUMP);
+            engine::EventLog::emit("jump", {{"x", x}, {"y", y}});
+        }
         _jump_counter += elapsed;
         // In water the rise has no time limit.
         if (_jump_counter > 0.25 && !isInWater) _jump_counter = -1;

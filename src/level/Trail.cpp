@@ -16,9 +16,23 @@ void Trail::revive() {
     engine::Sprite::revive();
 }
 
+void Trail::setArea(const std::shared_ptr<engine::TrailArea>& area) {
+    if (auto old = area_.lock(); old && added) old->remove(this);
+    area_ = area;
+    ownArea_ = true;
+    added = false;
+}
+
 void Trail::update(double elapsed) {
     if (!alive || !exists) return;
-    if (!added && PlayState::lyrRainbow) {
+    if (!added && ownArea_) {
+        auto area = area_.lock();
+        auto self = std::dynamic_pointer_cast<engine::Sprite>(weak_from_this().lock());
+        if (area && self) {
+            area->add(self);
+            added = true;
+        }
+    } else if (!added && PlayState::lyrRainbow) {
         // The room's trail area. Outside a level (a cut-scene) there is none:
         // the trail stays unadded and tries again on its next update.
         auto area = std::dynamic_pointer_cast<engine::TrailArea>(PlayState::lyrRainbow->getFirstExisting());

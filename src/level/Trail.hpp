@@ -9,6 +9,7 @@
 
 #include "engine/basic.hpp"
 #include "engine/sprite.hpp"
+#include "engine/trail_area.hpp"
 
 class Trail : public engine::Sprite {
 public:
@@ -31,6 +32,11 @@ public:
     // Joined the current trail area.
     bool added = false;
 
+    // Paints into this area instead of the running level's (a screen with
+    // no level gives its own). Once set, the trail never looks for the
+    // level's area; a gone area means no after-images.
+    void setArea(const std::shared_ptr<engine::TrailArea>& area);
+
     void revive() override;
     void update(double elapsed) override;
     // The picture the trail area paints: none while the target is gone, and
@@ -39,4 +45,6 @@ public:
 
 private:
     std::shared_ptr<engine::Image> picture_;
+    std::weak_ptr<engine::TrailArea> area_;
+    bool ownArea_ = false;
 };

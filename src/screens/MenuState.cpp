@@ -6,8 +6,10 @@
 #include "engine/game.hpp"
 #include "level/ExplosionPart.hpp"
 #include "level/PlayState.hpp"
+#include "screens/ConfigState.hpp"
 #include "screens/GameClearMessage.hpp"
-#include "screens/StandInScreens.hpp"
+#include "screens/MedalsState.hpp"
+#include "screens/SecretIntroState.hpp"
 #include "shell/Globals.hpp"
 #include "shell/UIControl.hpp"
 

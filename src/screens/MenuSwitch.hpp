@@ -13,3 +13,7 @@
 std::shared_ptr<engine::State> newMenu();
 // Lets go of the menu cursor and switches to a new menu.
 void switchToMenu();
+// The way back from the options and the medals list: a fade to the screens'
+// black over `seconds`, then a new menu opened on the map. The fade is
+// forced, so it is never lost to a fade still running.
+void fadeToMap(double seconds);

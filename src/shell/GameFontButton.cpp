@@ -26,14 +26,23 @@ GameFontButton::GameFontButton(double X, double Y, std::optional<std::string> Te
     if (const StyleInfo* s = styleInfo(Style)) loadGraphic(s->image, true, s->frameWidth, s->frameHeight);
     if (!Text) return;
     setLabel(std::make_shared<GameFont>(*Text, GameFont::FONT_ZEPTO));
+    for (int i = 0; i < 3; ++i) labelAlphas[static_cast<size_t>(i)] = 1.0;
+    centreLabel();
+    updateLabelAlpha();
+}
+
+void GameFontButton::setCaption(const std::string& text) {
+    if (!label()) return;
+    label()->setText(text);
+    centreLabel();
+}
+
+void GameFontButton::centreLabel() {
     // Centred on the button; halves are kept where the sizes differ by an odd number.
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < 3; ++i)
         labelOffsets[static_cast<size_t>(i)] = {width / 2 - label()->frameWidth() / 2.0,
                                                 height / 2 - label()->frameHeight() / 2.0 + (i == PRESSED ? 1 : 0)};
-        labelAlphas[static_cast<size_t>(i)] = 1.0;
-    }
     updateLabelPosition();
-    updateLabelAlpha();
 }
 
 void GameFontButton::updateButton() {

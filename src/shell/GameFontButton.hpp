@@ -36,7 +36,13 @@ public:
 
     bool locked = false;
 
+    // A new caption text, centred again (nothing for a button without a caption).
+    void setCaption(const std::string& text);
+
     // Nothing while locked: the stage's mouse up still fires the click of a
     // pressed button, and a status set from outside still shows.
     void updateButton() override;
+
+private:
+    void centreLabel();
 };

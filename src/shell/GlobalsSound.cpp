@@ -59,10 +59,7 @@ void bothVolumes(double delta) {
 void Globals::initSounds() {
     sounds.clear();
     musics.clear();
-    if (auto* ss = soundSystem()) {
-        ss->cacheAll();
-        ss->setVolume(1);
-    }
+    if (auto* ss = soundSystem()) ss->setVolume(1);
     set_volumeFX(storedVolumeFX());
     set_volumeMusic(storedVolumeMusic());
     sounds = {
@@ -84,6 +81,13 @@ void Globals::initSounds() {
         "assets/music/game_6_moon_outer_2.ogg", "assets/music/game_7_moon_inner.ogg",
         "assets/music/game_8_moon_lower.ogg",
     };
+    // The game's own effects and tracks are decoded ahead of use once the
+    // game runs (not before its first frame); the framework's two jingles,
+    // which nothing plays, never are.
+    if (auto* ss = soundSystem()) {
+        ss->warmUp(sounds);
+        ss->warmUp(musics);
+    }
 }
 
 void Globals::playSound(int id, std::function<void()> onComplete) {

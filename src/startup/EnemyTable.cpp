@@ -4,14 +4,25 @@
 #include "enemies/EnemyAssasin.hpp"
 #include "enemies/EnemyAssasin2.hpp"
 #include "enemies/EnemyBomber.hpp"
+#include "enemies/EnemyBoss1.hpp"
+#include "enemies/EnemyBoss4.hpp"
 #include "enemies/EnemyBurstTurret.hpp"
 #include "enemies/EnemyDrone.hpp"
 #include "enemies/EnemyDroneBomber.hpp"
+#include "enemies/EnemyFireball.hpp"
+#include "enemies/EnemyFish.hpp"
 #include "enemies/EnemyFlamer.hpp"
+#include "enemies/EnemyLava.hpp"
+#include "enemies/EnemyLavaFalls.hpp"
+#include "enemies/EnemyLavaFlow.hpp"
 #include "enemies/EnemyRobot.hpp"
+#include "enemies/EnemyShuttleSpike.hpp"
+#include "enemies/EnemySpikes.hpp"
+#include "enemies/EnemySteam.hpp"
 #include "enemies/EnemyTurret.hpp"
 #include "enemies/StandInBoss.hpp"
 #include "enemies/StandInEnemy.hpp"
+#include "enemies/boss2/EnemyBoss2.hpp"
 
 namespace {
 
@@ -59,15 +70,15 @@ const std::vector<EnemyTable::Kind>& EnemyTable::kinds() {
         {7, "EnemyDrone", enemy<EnemyDrone>()},
         {8, "EnemyDroneBomber", enemy<EnemyDroneBomber>()},
         {9, "EnemyFlamer", enemy<EnemyFlamer>()},
-        {10, "EnemySpikes", {}},
-        {11, "EnemyFireball", {}},
-        {12, "EnemyLava", {}},
+        {10, "EnemySpikes", enemy<EnemySpikes>()},
+        {11, "EnemyFireball", enemy<EnemyFireball>()},
+        {12, "EnemyLava", enemy<EnemyLava>()},
         // 13 places nothing.
-        {14, "EnemyLavaFalls", {}},
-        {15, "EnemySteam", {}},
-        {16, "EnemyLavaFlow", {}},
-        {17, "EnemyShuttleSpike", {}},
-        {18, "EnemyFish", standIn(18)},
+        {14, "EnemyLavaFalls", enemy<EnemyLavaFalls>()},
+        {15, "EnemySteam", enemy<EnemySteam>()},
+        {16, "EnemyLavaFlow", enemy<EnemyLavaFlow>()},
+        {17, "EnemyShuttleSpike", enemy<EnemyShuttleSpike>()},
+        {18, "EnemyFish", enemy<EnemyFish>()},
         {19, "EnemyBurstTurret", enemy<EnemyBurstTurret>()},
     };
     return KINDS;
@@ -75,10 +86,10 @@ const std::vector<EnemyTable::Kind>& EnemyTable::kinds() {
 
 const std::vector<EnemyTable::BossKind>& EnemyTable::bosses() {
     static const std::vector<BossKind> BOSSES = {
-        {1, "EnemyBoss1", Point{91, 44}, standInBoss(1)},
-        {2, "EnemyBoss2", Point{80, 80}, standInBoss(2)},
+        {1, "EnemyBoss1", Point{91, 44}, bossAt<EnemyBoss1>()},
+        {2, "EnemyBoss2", Point{80, 80}, bossAt<EnemyBoss2>()},
         {3, "EnemyBoss3", Point{8, 48}, standInBoss(3)},
-        {4, "EnemyBoss4", std::nullopt, standInBoss(4)},
+        {4, "EnemyBoss4", std::nullopt, bossPlacingItself<EnemyBoss4>()},
         {5, "EnemyBoss5", std::nullopt, standInBoss(5)},
         {6, "EnemyBoss6", std::nullopt, standInBoss(6)},
         {7, "EnemyBlackHand", Point{86, 36}, standInBoss(7)},

@@ -10,14 +10,16 @@
 #include "engine/state.hpp"
 
 struct StartOptions {
-    std::string start = "splash";  // "splash", "menu", "map", "level:L", "rush"
+    // "splash", "menu", "map", "level:L", "rush", "intro", "halfway", "credits"
+    std::string start = "splash";
     int character = 0;
     int difficulty = 0;
 };
 
 class StartPoints {
 public:
-    // The factory of the first state for the current options.
+    // The factory of the first state for the current options; every later
+    // call of it (a reset of the whole game) makes the splash.
     static std::function<std::shared_ptr<engine::State>()> initialState();
     // Chooses the start point. Throws std::invalid_argument with a clear
     // message when the name is unknown.
@@ -26,4 +28,8 @@ public:
     // Every start point name the game knows (for messages).
     static std::vector<std::string> names();
     static void staticInit();
+
+private:
+    // The state of the chosen start point.
+    static std::function<std::shared_ptr<engine::State>()> firstState();
 };

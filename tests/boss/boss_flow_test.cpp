@@ -45,17 +45,29 @@ private:
 
 class BossTest : public LevelTest {
 protected:
-    // Enters a real boss room of the running level.
-    StandInBoss& enterBossRoom(int room) {
+    void SetUp() override {
+        LevelTest::SetUp();
+        // The fights go on around the flow under test; the agent outlives them.
+        Globals::GodMode = true;
+    }
+    void TearDown() override {
+        Globals::GodMode = false;
+        LevelTest::TearDown();
+    }
+    // Enters a real boss room of the running level and waits out the boss's
+    // entrance (which may hold the agent).
+    Enemy& enterBossRoom(int room) {
         state->SwitchRooms(room, -1);
         steps(1);
-        auto boss = std::dynamic_pointer_cast<StandInBoss>(PlayState::_room->enemies.at(0));
-        EXPECT_TRUE(boss);
-        return *boss;
+        for (int i = 0; i < 300 && Globals::PFreeze; ++i) steps(1);
+        return boss();
     }
-    // The boss dies of its wounds.
-    void defeat(StandInBoss& boss) {
+    // The room lists its boss first.
+    Enemy& boss() { return *PlayState::_room->enemies.at(0); }
+    // The boss dies of its wounds, whatever state it is in.
+    void defeat(Enemy& boss) {
         boss._hurt_counter = 0;
+        boss.vulnerable = true;
         boss.hurt(boss.health + 5);
         ASSERT_FALSE(boss.alive);
     }
@@ -112,7 +124,7 @@ protected:
 
 TEST_F(BossTest, ALivingBossRunsTheFightAndItsDefeatCountsDownThreeSecondsBeforeTheResult) {
     TraceCapture trace;
-    StandInBoss& boss = enterBossRoom(5);
+    Enemy& boss = enterBossRoom(5);
     EXPECT_EQ(state->bossFightState, PlayState::BossFight::ALIVE);
     EXPECT_DOUBLE_EQ(Globals::boss_health, 100);
     EXPECT_DOUBLE_EQ(Globals::boss_max_health, 100);
@@ -158,7 +170,7 @@ TEST_F(BossTest, ALivingBossRunsTheFightAndItsDefeatCountsDownThreeSecondsBefore
 }
 
 TEST_F(BossTest, NothingMovesOnWhileThePlayerIsDead) {
-    StandInBoss& boss = enterBossRoom(5);
+    Enemy& boss = enterBossRoom(5);
     PlayState::_p->health = 0;
     defeat(boss);
     state->BossHealth();
@@ -188,7 +200,7 @@ TEST(Medals, AwardedByTheIntegerPartsOfBothPercentages) {
 
 TEST_F(BossTest, AClearWithTheSharesAwardsTheMedalOnceAndKeepsTheBestPercentage) {
     TraceCapture trace;
-    StandInBoss& boss = enterBossRoom(5);
+    Enemy& boss = enterBossRoom(5);
     *state->levelCount() = {8, 6, 4, 2};  // 75 % and 50 %
     defeat(boss);
     ASSERT_TRUE(stepsUntilSubState(200));
@@ -199,7 +211,7 @@ TEST_F(BossTest, AClearWithTheSharesAwardsTheMedalOnceAndKeepsTheBestPercentage)
 
 TEST_F(BossTest, NinetyPercentOfBothOnEasyAwardsTheLevelsMedal) {
     TraceCapture trace;
-    StandInBoss& boss = enterBossRoom(5);
+    Enemy& boss = enterBossRoom(5);
     *state->levelCount() = {10, 9, 10, 10};
     defeat(boss);
     ASSERT_TRUE(stepsUntilSubState(200));
@@ -214,7 +226,7 @@ TEST_F(BossTest, AnOwnedMedalIsNotListedAgainAndAWorsePercentageIsNotStored) {
     TraceCapture trace;
     Globals::GiveMedal(Globals::MEDAL_DASH);
     Globals::updateHiScore(0, 99);
-    StandInBoss& boss = enterBossRoom(5);
+    Enemy& boss = enterBossRoom(5);
     *state->levelCount() = {10, 9, 10, 10};
     defeat(boss);
     ASSERT_TRUE(stepsUntilSubState(200));
@@ -226,7 +238,7 @@ TEST_F(BossTest, AnOwnedMedalIsNotListedAgainAndAWorsePercentageIsNotStored) {
 
 TEST_F(HardBossTest, HardWantsEverythingAndAnEmptyLevelCountsAsComplete) {
     TraceCapture trace;
-    StandInBoss& boss = enterBossRoom(5);
+    Enemy& boss = enterBossRoom(5);
     EXPECT_DOUBLE_EQ(Globals::boss_max_health, 300);
     *state->levelCount() = {0, 0, 0, 0};  // nothing to count: no division, full marks
     defeat(boss);
@@ -238,7 +250,7 @@ TEST_F(HardBossTest, HardWantsEverythingAndAnEmptyLevelCountsAsComplete) {
 }
 
 TEST_F(Level3Test, TheMidBossRoomLeadsToTheNextBossRoomInsteadOfEndingTheLevel) {
-    StandInBoss& mid = enterBossRoom(17);
+    auto& mid = dynamic_cast<StandInBoss&>(enterBossRoom(17));
     EXPECT_EQ(mid.number, 7);
     defeat(mid);
     for (int i = 0; i < 200 && PlayState::_current_room == 17; ++i) steps(1);
@@ -277,11 +289,9 @@ TEST_F(RushTest, EachBossRoomRewardsAndFadesIntoTheNextUntilTheResult) {
     };
     for (const Expect& e : expects) {
         ASSERT_EQ(PlayState::_current_room, e.room);
-        auto boss = std::dynamic_pointer_cast<StandInBoss>(PlayState::_room->enemies.at(0));
-        ASSERT_TRUE(boss);
         steps(70);  // the room fades in
         EXPECT_FALSE(Globals::Freeze) << "room " << e.room;
-        defeat(*boss);
+        defeat(boss());
         int n = 0;
         while (state->bossFightState != PlayState::BossFight::FINISHED && n++ < 300) steps(1);
         EXPECT_EQ(Globals::MaxHealth, e.maxHealth) << "room " << e.room;
@@ -324,9 +334,7 @@ TEST_F(MeleeRushTest, TheMeleeAgentEndsTheRushWithSixteenHeartsAndNoGuns) {
     for (int room = 35; room <= 40; ++room) {
         ASSERT_EQ(PlayState::_current_room, room);
         steps(70);
-        auto boss = std::dynamic_pointer_cast<StandInBoss>(PlayState::_room->enemies.at(0));
-        ASSERT_TRUE(boss);
-        defeat(*boss);
+        defeat(boss());
         int n = 0;
         while (PlayState::_current_room == room && n++ < 400) steps(1);
     }
@@ -336,9 +344,15 @@ TEST_F(MeleeRushTest, TheMeleeAgentEndsTheRushWithSixteenHeartsAndNoGuns) {
 }
 
 TEST_F(RushTest, TheTimeRunsOnlyWhileNothingIsFrozen) {
+    // The first boss's entrance holds the agent: the clock waits for it.
+    steps(30);
+    EXPECT_TRUE(Globals::PFreeze);
+    EXPECT_LT(state->_bossTimer, 0.05);
+    while (Globals::PFreeze) steps(1);
+    const double start = state->_bossTimer;
     steps(60);
     const double t = state->_bossTimer;
-    EXPECT_NEAR(t, 60.0 / 60, 0.05);
+    EXPECT_NEAR(t - start, 60.0 / 60, 0.05);
     Globals::Freeze = true;
     steps(30);
     EXPECT_DOUBLE_EQ(state->_bossTimer, t);

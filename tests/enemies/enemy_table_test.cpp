@@ -25,9 +25,9 @@ constexpr CodeCase CODES[] = {
     {-1, nullptr},           {0, nullptr},
     {1, "Enemy1"},           {2, "EnemyBomber"},   {3, "EnemyRobot"},   {4, "EnemyTurret"},
     {5, "EnemyAssasin"},     {6, "EnemyAssasin2"}, {7, "EnemyDrone"},   {8, "EnemyDroneBomber"},
-    {9, "EnemyFlamer"},      {10, nullptr},        {11, nullptr},       {12, nullptr},
-    {13, nullptr},           {14, nullptr},        {15, nullptr},       {16, nullptr},
-    {17, nullptr},           {18, "StandInEnemy"}, {19, "EnemyBurstTurret"}, {20, nullptr},
+    {9, "EnemyFlamer"},      {10, "EnemySpikes"},  {11, "EnemyFireball"},     {12, "EnemyLava"},
+    {13, nullptr},           {14, "EnemyLavaFalls"}, {15, "EnemySteam"},    {16, "EnemyLavaFlow"},
+    {17, "EnemyShuttleSpike"}, {18, "EnemyFish"},  {19, "EnemyBurstTurret"}, {20, nullptr},
 };
 
 }  // namespace

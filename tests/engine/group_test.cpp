@@ -1,6 +1,8 @@
 // Groups: slots, recycling and iteration while members are added or removed.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "engine/group.hpp"
 #include "engine/sprite.hpp"
 
@@ -199,6 +201,25 @@ TEST(Group, SortByYIsStable) {
     EXPECT_EQ(g.members[1], m[1]);
     EXPECT_EQ(g.members[2], m[0]);
     EXPECT_EQ(g.members[3], m[2]);
+}
+
+TEST(Group, SortByYDescendingKeepsTiesInOrderAndCountsWhatHasNoYAsZero) {
+    Group g;
+    std::vector<std::shared_ptr<Basic>> m;
+    for (double y : {5.0, -2.0, 5.0, 0.0}) {
+        auto c = std::make_shared<Counter>();
+        c->y = y;
+        m.push_back(c);
+    }
+    m.push_back(std::make_shared<Basic>());  // no position: 0
+    m.push_back(nullptr);                    // an empty slot: 0
+    auto nan = std::make_shared<Counter>();
+    nan->y = std::nan("");  // sorts as 0 instead of breaking the order
+    m.push_back(nan);
+    g.members = m;
+    g.sortByY(false);
+    const int expected[] = {0, 2, 3, 4, 5, 6, 1};
+    for (size_t i = 0; i < m.size(); ++i) EXPECT_EQ(g.members[i], m[static_cast<size_t>(expected[i])]) << i;
 }
 
 TEST(SpriteGroup, MovesMembersThroughTheirSettersAndOffsetsNewOnes) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <set>
 #include <vector>
@@ -45,6 +46,28 @@ TEST(Random, ExcludedValuesAreNeverDrawn) {
         EXPECT_NE(n, 3);
     }
     EXPECT_EQ(r.intIn(2, 3, {2, 3}), 2);  // nothing left: the lower bound
+}
+
+TEST(Random, AnExclusionDrawPicksFromTheAllowedValuesInOrder) {
+    // One draw picks the k-th allowed value, counted up from the lower bound,
+    // so seeded runs replay: the same as picking from the list of them.
+    const struct {
+        int a, b;
+        std::vector<int> exclude;
+    } cases[] = {
+        {0, 4, {2}},   {0, 4, {0, 4}},  {4, 0, {1, 1, 3}},  {-3, 3, {-3, 7, 0}},
+        {0, 9, {9, 8, 7, 1}}, {5, 5, {}}, {0, 1000, {500, 0}},
+    };
+    for (auto& c : cases) {
+        engine::Random r(21), ref(21);
+        std::vector<int> allowed;
+        for (int v = std::min(c.a, c.b); v <= std::max(c.a, c.b); ++v)
+            if (std::find(c.exclude.begin(), c.exclude.end(), v) == c.exclude.end()) allowed.push_back(v);
+        for (int i = 0; i < 200; ++i) {
+            const int expected = allowed[static_cast<size_t>(ref.intIn(0, static_cast<int>(allowed.size()) - 1))];
+            ASSERT_EQ(r.intIn(c.a, c.b, c.exclude), expected) << c.a << ".." << c.b << " draw " << i;
+        }
+    }
 }
 
 TEST(Random, ChanceAndWeightedPick) {

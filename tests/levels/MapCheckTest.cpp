@@ -24,6 +24,8 @@ const std::map<char, Cellful> LEGEND = {
     {'.', {}},          {'X', {40}},          {'c', {0, 1}},        {'e', {0, 5}},       {'S', {0, 0, 1}},
     {'T', {0, 0, 4}},   {'^', {0, 0, 10}},    {'b', {0, 0, 0, 2}},  {'~', {0, 0, 0, 0, 1}},
     {'w', {0, 0, 0, 0, 2}}, {'f', {0, 0, 18, 0, 2}},
+    {'x', {0, 0, 11}},  {'L', {0, 0, 12}},   {'W', {0, 0, 14}},   {'v', {0, 0, 15}},   {'F', {0, 0, 16}},
+    {'Z', {0, 0, 17}},
 };
 
 // A small room: solid border, a thick floor from row 10 down, two doors at
@@ -71,7 +73,7 @@ RoomData build(const std::vector<std::string>& rows, bool water = false) {
     d.rules.cols = d.rules.wallCols = cols;
     d.rules.rows = nrows;
     d.rules.treas = {1, 2, 5, 6, 7};
-    d.rules.enemy = {1, 4, 10, 11, 12, 18};
+    d.rules.enemy = {1, 4, 10, 11, 12, 14, 15, 16, 17, 18};
     d.rules.brk = {1, 2, 3};
     if (water) d.rules.water = {1, 2};
     return d;
@@ -434,9 +436,10 @@ TEST(MapCheck, TheTallyCountsWhatTheAgentGetsTo) {
     std::vector<mapcheck::ReachTally> tallies;
     std::vector<Problem> problems = mapcheck::checkLevel({first, second}, 0, mapcheck::gunAgent(), &tallies);
     ASSERT_EQ(tallies.size(), 2u) << describe(problems);
-    EXPECT_EQ(tallies[0].text(), "fixture: doors 1/1, coins 1/2, pickups 0/1, enemies 1/2");
+    EXPECT_EQ(tallies[0].text(), "fixture: doors 1/1, coins 1/2, pickups 0/1, enemies 1/2; hazards: none");
     EXPECT_FALSE(tallies[0].complete());
-    EXPECT_EQ(tallies[1].text(), "second: never entered; doors 0/2, coins 0/1, pickups 0/0, enemies 0/1");
+    EXPECT_EQ(tallies[1].text(),
+              "second: never entered; doors 0/2, coins 0/1, pickups 0/0, enemies 0/1; hazards: none");
     // Each shortfall is also a problem of its own.
     int shortfalls = 0;
     for (const Problem& p : problems)
@@ -447,6 +450,93 @@ TEST(MapCheck, TheTallyCountsWhatTheAgentGetsTo) {
     mapcheck::checkLevel({build(BASE)}, 0, mapcheck::gunAgent(), &tallies);
     ASSERT_EQ(tallies.size(), 1u);
     EXPECT_TRUE(tallies[0].complete()) << tallies[0].text();
+}
+
+// The base room with the soldier and the coin moved to its left end, and a
+// wall hanging from the ceiling over columns from..to down to row `bottom`:
+// under it runs a tunnel the agent must take to reach door 1.
+std::vector<std::string> tunnel(int from, int to, int bottom) {
+    std::vector<std::string> rows = with(BASE, {{10, 9, "."}, {12, 9, "."}, {4, 9, "S"}, {5, 9, "c"}});
+    for (int r = 1; r <= bottom; ++r)
+        for (int c = from; c <= to; ++c) rows[r][c] = 'X';
+    return rows;
+}
+
+TEST(MapCheck, HazardsHurtWhereTheyStandAndTheWayStaysOpen) {
+    struct HazardCase {
+        const char* name;
+        std::function<RoomData()> room;
+        const char* rule;  // nullptr: the room is sound
+        Cell cell;
+        bool alone = false;
+    };
+    const HazardCase cases[] = {
+        {"a lava fall from the ceiling to the floor",
+         [] { return edited({{15, 1, "W"}, {15, 2, "W"}, {15, 3, "W"}, {15, 4, "W"}, {15, 5, "W"}, {15, 6, "W"},
+                             {15, 7, "W"}, {15, 8, "W"}, {15, 9, "W"}}); },
+         "reach-door", {20, 9}},
+        {"a lava fall that ends high over the floor",
+         [] { return edited({{15, 1, "W"}, {15, 2, "W"}, {15, 3, "W"}}); }, nullptr, {}},
+        {"a lava flow across the way", [] { return edited({{13, 2, "F"}}); }, "reach-door", {20, 9}},
+        {"a door over a fireball, which leaps through the floor",
+         [] { return edited({{20, 11, "xL"}}); }, "door-cell", {20, 9}, true},
+        {"a shuttle spike in a tunnel too low and long to get by it",
+         [] {
+             std::vector<std::string> rows = tunnel(6, 17, 7);
+             rows[9][9] = 'Z';
+             return build(rows);
+         },
+         "reach-door", {20, 9}},
+        {"a shuttle spike under a short hanging wall, passed while it is away",
+         [] {
+             std::vector<std::string> rows = tunnel(11, 12, 7);
+             rows[9][9] = 'Z';
+             return build(rows);
+         },
+         nullptr, {}},
+        {"a shuttle spike in a tunnel tall enough to jump it",
+         [] {
+             std::vector<std::string> rows = tunnel(6, 17, 6);
+             rows[9][9] = 'Z';
+             return build(rows);
+         },
+         nullptr, {}},
+        {"a shuttle spike at head height in that tunnel",
+         [] {
+             std::vector<std::string> rows = tunnel(6, 17, 6);
+             rows[8][9] = 'Z';
+             return build(rows);
+         },
+         "reach-door", {20, 9}},
+        {"steam on a door", [] { return edited({{20, 9, "v"}}); }, nullptr, {}},
+    };
+    for (const HazardCase& c : cases) {
+        std::vector<Problem> problems = c.alone ? mapcheck::checkRoom(c.room()) : check(c.room());
+        if (!c.rule) {
+            EXPECT_TRUE(problems.empty()) << c.name << ":" << describe(problems);
+            continue;
+        }
+        bool found = false;
+        for (const Problem& p : problems) {
+            EXPECT_EQ(p.rule, c.rule) << c.name << " also broke another rule:" << describe(problems);
+            if (p.rule == c.rule && p.col == c.cell.c && p.row == c.cell.r) found = true;
+        }
+        EXPECT_TRUE(found) << c.name << ": expected [" << c.rule << "] at (" << c.cell.c << "," << c.cell.r
+                           << "), got:" << describe(problems);
+    }
+}
+
+TEST(MapCheck, TheTallyNamesTheHazardsAndTheSpotsTheyTake) {
+    std::vector<mapcheck::ReachTally> tallies;
+    RoomData d = edited({{14, 9, "^^^^"}, {20, 11, "xL"}});
+    d.doors.pop_back();
+    std::vector<Problem> problems = mapcheck::checkLevel({d}, 0, mapcheck::gunAgent(), &tallies);
+    ASSERT_EQ(tallies.size(), 1u);
+    // The four spots in the spikes and the one over the fireball.
+    EXPECT_EQ(tallies[0].text(),
+              "fixture: doors 1/1, coins 1/1, pickups 0/0, enemies 1/1; hazards: spikes 4, fireballs 1, lava 1 "
+              "(lost 5)")
+        << describe(problems);
 }
 
 TEST(MapCheck, TheTextFormatIsReadStrictly) {

@@ -32,6 +32,7 @@ TEST(MovementTable, DesignMarginsApplyToTheMeasuredNumbers) {
         "gap -1 7\ngap 0 6\ngap 1 5\ngap 2 -1\n"
         "standing-gap 0 5\n"
         "side-reach 34\n"
+        "run-speed 52.9\n"
         "arc 0 1\narc 4 6\n"
         "water-rise 82\n";
     const mapcheck::Movement m = mapcheck::parseMovement(table, "t");
@@ -56,7 +57,8 @@ TEST(MovementTable, AMalformedOrIncompleteTableIsRefusedWithItsLine) {
         {"body 5 11\napex x\n", "t:2: \"apex\" needs a number"},
         {"step-up 2.5\n", "t:1: \"step-up\" needs a whole number"},
         {"body 5 11\napex 30\n", "incomplete table"},
-        {"body 5 11\napex 30\nstep-up 1\ngap -1 4\ngap 1 3\nstanding-gap 0 5\nside-reach 30\narc 0 1\narc 1 2\n",
+        {"body 5 11\napex 30\nstep-up 1\ngap -1 4\ngap 1 3\nstanding-gap 0 5\nside-reach 30\nrun-speed 50\narc 0 1\n"
+         "arc 1 2\n",
          "no gap for a landing 0 cells up"},
     };
     for (const Case& c : cases) {

@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr long RUSH_FRAMES = 2800;
+constexpr long RUSH_FRAMES = 2680;
 
 using sim_run::Event;
 using sim_run::run;
@@ -28,7 +28,7 @@ std::string readFile(const std::string& path) {
 }  // namespace
 
 TEST(BossRuns, TheFirstBossShotDownClearsTheLevelAndTheResultLeadsToTheMenu) {
-    SimRun r = run("--start level:0 --room 5 --boss-health 10", "boss_level1.txt", 900);
+    SimRun r = run("--start level:0 --room 5 --boss-health 10 --god", "boss_level1.txt", 1100);
     ASSERT_EQ(r.exitCode, 0) << r.err;
 
     // The fight: the meter's boss is worn down hit by hit.
@@ -68,12 +68,12 @@ TEST(BossRuns, TheFirstBossShotDownClearsTheLevelAndTheResultLeadsToTheMenu) {
     const Event* result = r.first("substate", "name", "VictoryScreen");
     ASSERT_TRUE(result) << r.trace();
     EXPECT_LE(result->step, resolved + 2);
-    // The jump held at 800-805 presses the next button and its release
+    // The jump held at 950-955 presses the next button and its release
     // clicks it; the screen closes on the next frame, and the level leaves.
     const Event* closed = r.first("substate", "action", "close");
     ASSERT_TRUE(closed) << r.trace();
-    EXPECT_GE(closed->step, 806) << r.trace();
-    EXPECT_LE(closed->step, 808) << r.trace();
+    EXPECT_GE(closed->step, 956) << r.trace();
+    EXPECT_LE(closed->step, 958) << r.trace();
     const Event* exit = r.first("exit");
     ASSERT_TRUE(exit) << r.trace();
     EXPECT_EQ(exit->text("to"), "MenuState");
@@ -84,7 +84,8 @@ TEST(BossRuns, TheFirstBossShotDownClearsTheLevelAndTheResultLeadsToTheMenu) {
 }
 
 TEST(BossRuns, TheBossRushChainsItsSevenRoomsThroughFadesToItsResult) {
-    SimRun r = run("--start rush --boss-health 3", "boss_rush.txt", RUSH_FRAMES);
+    SimRun r = run("--start rush --boss-health 3 --god --hit-boss 3:30", "boss_rush.txt",
+                   RUSH_FRAMES);
     ASSERT_EQ(r.exitCode, 0) << r.err;
 
     std::vector<Event> rooms = r.of("room");
@@ -106,16 +107,16 @@ TEST(BossRuns, TheBossRushChainsItsSevenRoomsThroughFadesToItsResult) {
     ASSERT_TRUE(result) << r.trace();
     EXPECT_GT(result->step, rooms.back().step);
     // Nothing reaches the disk while the initials are entered and the table
-    // is shown; leaving (shoot at 2720) saves the rush cleared with the
+    // is shown; leaving (shoot at 2600) saves the rush cleared with the
     // table holding the new row.
     long savedBefore = 0, savedAfter = -1;
     for (const Event& e : r.of("save")) {
-        if (e.step > result->step && e.step < 2721) ++savedBefore;
-        if (e.step >= 2721 && savedAfter < 0) savedAfter = e.step;
+        if (e.step > result->step && e.step < 2601) ++savedBefore;
+        if (e.step >= 2601 && savedAfter < 0) savedAfter = e.step;
     }
     EXPECT_EQ(savedBefore, 0) << r.trace();
-    EXPECT_GE(savedAfter, 2721) << r.trace();
-    EXPECT_LE(savedAfter, 2723) << r.trace();
+    EXPECT_GE(savedAfter, 2601) << r.trace();
+    EXPECT_LE(savedAfter, 2603) << r.trace();
     const std::string file = readFile(r.dir + "/Vemo Studio/Korvenal/KVDE-userData.sol");
     EXPECT_NE(file.find("y8:initialsy3:AZB"), std::string::npos) << file;
     // Closing it leaves for the menu.

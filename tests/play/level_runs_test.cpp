@@ -141,3 +141,14 @@ TEST(LevelRuns, AnElevatorLiftsTheAgentOntoTheWallBesideIt) {
     EXPECT_EQ(run.pickups("0_62_5").size(), 1u) << run.trace();
     EXPECT_TRUE(run.of("death").empty());
 }
+
+// The simulator draws only for screenshots unless asked: drawing must never
+// change what the game does, or runs without pictures would test another game.
+TEST(LevelRuns, TheWalkTracesTheSameWhenEveryStepIsDrawn) {
+    SimRun undrawn = runLevel(0, "walk_level1.txt", 4215);
+    SimRun drawn = sim_run::level(0, 0, "walk_level1.txt", 4215, "--still-enemies --draw-every 1");
+    ASSERT_EQ(undrawn.exitCode, 0) << undrawn.err;
+    ASSERT_EQ(drawn.exitCode, 0) << drawn.err;
+    ASSERT_EQ(undrawn.of("room").size(), 5u) << undrawn.trace();
+    EXPECT_EQ(drawn.trace(), undrawn.trace());
+}

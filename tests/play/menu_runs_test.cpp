@@ -32,9 +32,9 @@ TEST(MenuRuns, FromTheSplashThroughTheTitleAndTheMapIntoLevelOne) {
         SimRun run = sim_run::run("", script, 820);
         ASSERT_EQ(run.exitCode, 0) << run.err;
         const long menu = stepOfState(run, "MenuState"), level = stepOfState(run, "PlayState");
-        // The splash runs its full length whatever is held: 8.5 s and half a second of fade.
-        EXPECT_GE(menu, 535) << run.trace();
-        EXPECT_LE(menu, 545) << run.trace();
+        // The splash runs its full length whatever is held: 9 s and its 0.2 s fade.
+        EXPECT_GE(menu, 549) << run.trace();
+        EXPECT_LE(menu, 556) << run.trace();
         // The level starts a second after its button (the fade), in its first room.
         EXPECT_GT(level, 720) << run.trace();
         EXPECT_LT(level, 800) << run.trace();

@@ -17,14 +17,9 @@
 
 using level_fixture::LevelTest;
 using level_fixture::RoomDraw;
+using level_fixture::UpdateProbe;
 
 namespace {
-
-// Counts the updates of the layer it sits in.
-struct UpdateProbe : engine::Basic {
-    int updates = 0;
-    void update(double) override { ++updates; }
-};
 
 RoomDraw hall(int number = 40) {
     RoomDraw d;

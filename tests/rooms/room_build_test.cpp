@@ -69,19 +69,24 @@ TEST_F(LevelTest, ARoomWithoutATakenPickupMapShowsEverything) {
     EXPECT_EQ(room.treasures.size(), 5u);
 }
 
-TEST_F(LevelTest, EnemiesForCountedCodesOnlyAndBlocksWithTheirHitPoints) {
+TEST_F(LevelTest, EnemiesAndHazardsByTheirCodesAndBlocksWithTheirHitPoints) {
     RoomDraw d;
     d.rows = {
         "..E..F..T..B..8.....",
         "####################",
     };
     Room room(makeRoom(d), -1);
-    ASSERT_EQ(room.enemies.size(), 2u);  // spikes place nothing yet
+    ASSERT_EQ(room.enemies.size(), 3u);
     EXPECT_EQ(room.enemies[0]->sX, 16);
     EXPECT_EQ(room.enemies[0]->sY, 0);
     // The soldier's box stands on the floor of its cell.
     EXPECT_DOUBLE_EQ(room.enemies[0]->y + room.enemies[0]->height, 8);
     EXPECT_EQ(room.enemies[1]->sX, 40);
+    // The spikes' box starts at the cell's left edge, the picture a pixel left of it.
+    EXPECT_EQ(room.enemies[2]->className(), "EnemySpikes");
+    EXPECT_DOUBLE_EQ(room.enemies[2]->x, 64);
+    EXPECT_DOUBLE_EQ(room.enemies[2]->width, 7);
+    EXPECT_DOUBLE_EQ(room.enemies[2]->offset.x, 1);
     ASSERT_EQ(room.breaks.size(), 2u);
     EXPECT_EQ(room.breaks[0]->type, 3);
     EXPECT_EQ(room.breaks[1]->health, 8);

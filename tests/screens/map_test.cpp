@@ -7,8 +7,9 @@
 
 #include "menu_fixture.hpp"
 #include "screens/CharSelect.hpp"
+#include "screens/ConfigState.hpp"
 #include "screens/GameClearMessage.hpp"
-#include "screens/StandInScreens.hpp"
+#include "screens/MedalsState.hpp"
 
 using namespace menu_fixture;
 using Look = MenuState::PathLook;
@@ -201,15 +202,16 @@ TEST_F(WorldMap, AClickRightAfterTheMapOpensStillLeaves) {
     EXPECT_NE(dynamic_cast<ConfigState*>(game().state()), nullptr);
 }
 
-TEST_F(WorldMap, TheStandInScreensGoBackToTheMap) {
+TEST_F(WorldMap, TheMedalsListGoesBackToTheMapByKeys) {
     start(ALL_UNLOCKED, true, 0);
     menu()->clickMedals();
     step(20);
     ASSERT_NE(dynamic_cast<MedalsState*>(game().state()), nullptr);
     step(45);
-    tap(X);  // the cursor comes on, on Back
-    tap(X);  // and presses it
-    step(2);
+    tap(X);                              // the cursor comes on, on the first medal
+    tap(Globals::DEFAULT_KEYS_UP);       // and wraps round to Back
+    tap(X);                              // which it presses
+    step(15);
     ASSERT_NE(menu(), nullptr);
     EXPECT_EQ(menu()->phase(), MenuState::Phase::MAP);
 }

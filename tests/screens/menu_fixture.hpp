@@ -17,6 +17,7 @@
 #include "shell/EmbeddedAssets.hpp"
 #include "shell/Globals.hpp"
 #include "shell/UIControl.hpp"
+#include "startup/StartPoints.hpp"
 #include "test_support.hpp"
 
 namespace menu_fixture {
@@ -71,6 +72,7 @@ protected:
     }
     void TearDown() override {
         game_.reset();
+        StartPoints::staticInit();
         UIControl::staticInit();
         PlayState::staticInit();
         Globals::staticInit();
@@ -80,8 +82,15 @@ protected:
     void start(const Progress& progress, bool map, int difficulty = 0) {
         writeSave(progress);
         Globals::CurrentDifficulty = difficulty;
-        Globals::JustCleared = map;
-        game_ = std::make_unique<testing_support::HeadlessGame>([] { return std::make_shared<MenuState>(); });
+        // The start-up's own start point: a reset of the whole game starts
+        // over at the splash, as the game does.
+        StartPoints::select({map ? "map" : "menu"});
+        game_ = std::make_unique<testing_support::HeadlessGame>(StartPoints::initialState());
+        step();
+    }
+    // A game whose first state the factory makes, after its first step.
+    void startWith(engine::Game::StateFactory make) {
+        game_ = std::make_unique<testing_support::HeadlessGame>(std::move(make));
         step();
     }
 

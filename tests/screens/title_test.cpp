@@ -4,7 +4,7 @@
 
 #include "engine/emitter.hpp"
 #include "menu_fixture.hpp"
-#include "screens/StandInScreens.hpp"
+#include "screens/SecretIntroState.hpp"
 
 using namespace menu_fixture;
 

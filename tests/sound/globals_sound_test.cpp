@@ -118,7 +118,17 @@ TEST_F(GlobalsSound, InitSoundsBuildsTheTablesAndWritesTheVolumesOfAFreshSave) {
     EXPECT_TRUE(Globals::saveData().has("volFX"));
     EXPECT_TRUE(Globals::saveData().has("volMusic"));
     EXPECT_EQ(flushes_, 0);
-    EXPECT_TRUE(sound().pcm("assets/sounds/talk.wav"));  // cached
+    // Nothing is decoded before the first frame; the warm-up after it takes
+    // every effect and track once, never the framework's two jingles.
+    EXPECT_FALSE(sound().cached("assets/sounds/talk.wav"));
+    EXPECT_FALSE(sound().cached(Globals::musics[Globals::MUSIC_INTRO]));
+    int warmed = 0;
+    while (sound().warmUpOne()) ++warmed;
+    EXPECT_EQ(warmed, 19 + 15);
+    EXPECT_TRUE(sound().cached("assets/sounds/talk.wav"));
+    EXPECT_TRUE(sound().cached(Globals::musics[Globals::MUSIC_MOON_LOWER]));
+    EXPECT_FALSE(sound().cached("flixel/sounds/beep.ogg"));
+    EXPECT_FALSE(sound().cached("flixel/sounds/flixel.ogg"));
 }
 
 TEST_F(GlobalsSound, ASwitchFadesTheMusicOutForATenthOfASecondFirst) {

@@ -265,6 +265,39 @@ TEST_F(SoundSystemTest, CacheAllDecodesEffectsAndReadsOnlyTheHeadersOfMusic) {
     EXPECT_EQ(pcm, sound().pcm("fx/quarter.wav"));     // decoded once
 }
 
+TEST_F(SoundSystemTest, WarmingUpDecodesOneAssetPerCallSkippingThoseAlreadyPlayed) {
+    sound().warmUp({"fx/quarter.wav", "fx/odd.wav", "music/two.ogg", "fx/none.wav"});
+    EXPECT_FALSE(sound().cached("fx/quarter.wav"));  // nothing is decoded when asked
+    auto early = sound().play("fx/odd.wav");          // played before its turn: decoded now
+    EXPECT_TRUE(sound().cached("fx/odd.wav"));
+    EXPECT_EQ(out_.calls().back().kind, Call::PLAY_EFFECT);
+
+    EXPECT_TRUE(sound().warmUpOne());
+    EXPECT_TRUE(sound().cached("fx/quarter.wav"));
+    EXPECT_FALSE(sound().cached("music/two.ogg"));
+    EXPECT_TRUE(sound().warmUpOne());  // odd.wav is skipped: the track is next
+    EXPECT_TRUE(sound().cached("music/two.ogg"));
+    EXPECT_EQ(sound().pcm("music/two.ogg"), nullptr);  // streamed, never decoded whole
+    EXPECT_TRUE(sound().warmUpOne());                  // a missing asset is tried once
+    EXPECT_FALSE(sound().warmUpOne());
+    EXPECT_FALSE(sound().warmUpOne());
+    EXPECT_EQ(sound().pcm("fx/quarter.wav")->frames(), 11025u);
+}
+
+TEST_F(SoundSystemTest, MusicStartedBeforeTheDeviceOpensIsHeardOnceItDoes) {
+    sound().setOutput(nullptr);
+    auto fx = sound().play("fx/long.wav");
+    auto m = sound().playMusic("music/two.ogg", 0.5);
+    game_.steps(3);
+    out_.clearCalls();
+    sound().setOutput(&out_);
+    // The music is the one thing a player would miss: the effect under way stays silent.
+    ASSERT_EQ(out_.calls().size(), 1u);
+    EXPECT_EQ(out_.calls()[0].kind, Call::PLAY_STREAM);
+    EXPECT_TRUE(out_.voicesOf("music/two.ogg") == std::vector<AudioOutput::VoiceId>{m->voice()});
+    EXPECT_TRUE(fx->playing());
+}
+
 // ---- decoders ----
 
 TEST(AudioDecode, WavOfAnyLayoutBecomesStereoAtTheEngineRate) {

@@ -31,6 +31,12 @@ struct RoomDraw {
 };
 std::shared_ptr<RoomDef> makeRoom(const RoomDraw& draw);
 
+// Counts the updates of the layer it sits in (to tell whether the level ran).
+struct UpdateProbe : engine::Basic {
+    int updates = 0;
+    void update(double) override { ++updates; }
+};
+
 // The layer grid of a room drawn as above, for one layer's characters.
 std::string layerText(const std::vector<std::string>& rows, const std::string& chars, const std::vector<int>& values);
 

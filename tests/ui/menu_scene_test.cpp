@@ -67,16 +67,17 @@ TEST(MenuScene, ThreeButtonsTheCursorAndTheHudDigits) {
     g.step(3);
     ASSERT_EQ(UIControl::currentControl, 1);
     g.game().render();
+    // The view as drawn, at 1x (the window shows it four times as large).
     auto view = g.headless().platform().renderer().readView();
-    ASSERT_EQ(view->width(), 640);
+    ASSERT_EQ(view->width(), 160);
 
     // The cursor stands left of the second button, halfway down it.
     auto f = UIControl::finger.get();
     EXPECT_EQ(f->x, 14);
     EXPECT_EQ(f->y, 53);
     bool cursorDrawn = false;
-    for (int py = 53 * 4; py < 60 * 4; ++py)
-        for (int px = 14 * 4; px < 19 * 4; ++px)
+    for (int py = 53; py < 60; ++py)
+        for (int px = 14; px < 19; ++px)
             if ((view->get(px, py) & 0xFFFFFF) != (Globals::OUR_BLACK & 0xFFFFFF)) cursorDrawn = true;
     EXPECT_TRUE(cursorDrawn);
     // The highlighted button differs from the others in its frame, not its caption.
@@ -84,10 +85,10 @@ TEST(MenuScene, ThreeButtonsTheCursorAndTheHudDigits) {
     EXPECT_EQ(buttons[0]->frame(), 0);
     // Digits are drawn where the counter stands.
     int lit = 0;
-    for (int py = 100 * 4; py < 108 * 4; ++py)
-        for (int px = 4 * 4; px < (4 + digits->width) * 4; ++px)
+    for (int py = 100; py < 108; ++py)
+        for (int px = 4; px < 4 + digits->width; ++px)
             if ((view->get(px, py) & 0xFFFFFF) != (Globals::OUR_BLACK & 0xFFFFFF)) ++lit;
-    EXPECT_GT(lit, 100);
+    EXPECT_GT(lit, 6);
 
     std::filesystem::create_directories(std::string(KORVENAL_BINARY_DIR) + "/review");
     EXPECT_TRUE(writePngFile(*view, std::string(KORVENAL_BINARY_DIR) + "/review/ui-menu.png"));

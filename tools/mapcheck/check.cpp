@@ -30,7 +30,13 @@ std::string cellText(Cell c) { return "(" + std::to_string(c.c) + "," + std::to_
 // where it can get to from a standing spot.
 class Space {
 public:
-    Space(const RoomData& d, const Movement& m) : d_(d), m_(m), cols_(d.treas.cols()), rows_(d.treas.rows()) {}
+    // With hazards false the room is taken as if its hazards did no harm
+    // (to count the standing spots they take away).
+    Space(const RoomData& d, const Movement& m, bool hazards = true)
+        : d_(d), m_(m), cols_(d.treas.cols()), rows_(d.treas.rows()) {
+        if (hazards) hz_ = Hazards(d.enemy);
+        findCorridors();
+    }
 
     int cols() const { return cols_; }
     int rows() const { return rows_; }
@@ -45,20 +51,21 @@ public:
         if (d_.wall.at(c, r) >= d_.firstSolid && d_.wall.at(c, r) > 0) return true;
         return d_.brk.at(c, r) > 0 && !broken_.count({c, r});
     }
-    bool hazard(int c, int r) const { return standingHazard(d_.enemy.at(c, r)); }
+    // Hurts at every moment: no body passes through it.
+    bool hurts(int c, int r) const { return hz_.lasting(c, r); }
     bool water(int c, int r) const { return d_.water && d_.water->at(c, r) > 0; }
     bool elevator(int c, int r) const { return d_.treas.at(c, r) == 5; }
 
-    bool spot(int c, int r) const {
-        return inRoom(c, r) && !solid(c, r) && !solid(c, r - 1) && solid(c, r + 1) && !hazard(c, r) &&
-               !hazard(c, r - 1);
-    }
+    bool spot(int c, int r) const { return spotBesideShuttles(c, r) && !inShuttlesWay_.count({c, r}); }
+
+    const Hazards& hazards() const { return hz_; }
+    const std::vector<Corridor>& corridors() const { return corridors_; }
 
     // Where a body whose feet are in row r of column c comes to stand, falling
     // straight down; nothing when it falls out of the room or into a hazard.
     std::optional<int> fall(int c, int r) const {
         for (int y = r; y < rows_; ++y) {
-            if (solid(c, y)) return std::nullopt;
+            if (solid(c, y) || hurts(c, y) || hurts(c, y - 1)) return std::nullopt;
             if (solid(c, y + 1)) {
                 if (spot(c, y)) return y;
                 return std::nullopt;
@@ -81,7 +88,10 @@ public:
         return std::nullopt;
     }
 
-    void breakBlock(Cell c) { broken_.insert(c); }
+    void breakBlock(Cell c) {
+        broken_.insert(c);
+        findCorridors();
+    }
     const std::set<Cell>& broken() const { return broken_; }
 
     bool jumpOk(int c0, int r0, int c1, int r1) const {
@@ -97,6 +107,11 @@ public:
             const int low = x == c0 ? r0 : (x == c1 ? r1 : std::max(r0, r1));
             for (int y = std::min(top, r1 - 2); y <= low; ++y)
                 if (solid(x, y)) return false;
+            // The body passes above the higher floor between take-off and
+            // landing, and above its own floor at either end.
+            const int above = x == c0 ? r0 - 1 : (x == c1 ? r1 - 1 : std::min(r0, r1) - 1);
+            for (int y = std::min(top, r1 - 2); y <= above; ++y)
+                if (hurts(x, y)) return false;
             if (x == c1) break;
         }
         return true;
@@ -177,7 +192,9 @@ public:
             const int dc[] = {1, -1, 0, 0}, dr[] = {0, 0, 1, -1};
             for (int k = 0; k < 4; ++k) {
                 Cell n{w.c + dc[k], w.r + dr[k]};
-                if (inRoom(n.c, n.r) && water(n.c, n.r) && !solid(n.c, n.r) && seen.insert(n).second) q.push_back(n);
+                if (inRoom(n.c, n.r) && water(n.c, n.r) && !solid(n.c, n.r) && !hurts(n.c, n.r) &&
+                    seen.insert(n).second)
+                    q.push_back(n);
             }
         }
         return out;
@@ -268,10 +285,43 @@ public:
     }
 
 private:
+    bool spotBesideShuttles(int c, int r) const {
+        if (!inRoom(c, r) || solid(c, r) || solid(c, r - 1) || !solid(c, r + 1)) return false;
+        return !hurts(c, r) && !hurts(c, r - 1) && !hz_.leap(c, r) && !hz_.leap(c, r - 1);
+    }
+
+    // Shuttle spikes turn at blocks too, so their corridors grow as blocks
+    // are shot away. In each corridor, the stretches where the agent can
+    // neither jump clear of the spike nor run through in time hold no spot.
+    void findCorridors() {
+        corridors_.clear();
+        inShuttlesWay_.clear();
+        auto solidAt = [this](int x, int y) { return solid(x, y); };
+        for (Cell s : hz_.shuttles()) corridors_.push_back(Hazards::corridorOf(s, solidAt));
+        for (const Corridor& k : corridors_)
+            for (int r : {k.row, k.row + 1}) {
+                auto low = [&](int c) { return spotBesideShuttles(c, r) && !Hazards::clearOf(k, c, r, solidAt); };
+                for (int c = k.first; c <= k.last;) {
+                    if (!low(c)) {
+                        ++c;
+                        continue;
+                    }
+                    int end = c;
+                    while (end < k.last && low(end + 1)) ++end;
+                    if (!Hazards::runThrough(end - c + 1, c - k.first, k.last - end, m_.runSpeed, m_.bodyWidth))
+                        for (int x = c; x <= end; ++x) inShuttlesWay_.insert({x, r});
+                    c = end + 1;
+                }
+            }
+    }
+
     const RoomData& d_;
     const Movement& m_;
     int cols_, rows_;
     std::set<Cell> broken_;
+    Hazards hz_;
+    std::vector<Corridor> corridors_;
+    std::set<Cell> inShuttlesWay_;
 };
 
 class Reacher {
@@ -705,6 +755,13 @@ void checkReach(const RoomData& d, const RoomReach& r, const Movement& move, std
             if (countedEnemy(d.enemy.at(x, y))) ++tally.enemies;
         }
     tally.doors = static_cast<int>(d.doors.size());
+    {
+        const Space with(d, move), without(d, move, false);
+        tally.hazards = hazardCountText(with.hazards());
+        for (int y = 0; y < with.rows(); ++y)
+            for (int x = 0; x < with.cols(); ++x)
+                if (without.spot(x, y) && !with.spot(x, y)) ++tally.spotsLost;
+    }
     if (!r.entered) {
         add(out, d, -1, -1, "reach-room", "the agent never gets into this room from the level's start");
         return;
@@ -783,14 +840,23 @@ std::vector<Problem> checkRoomAlone(const RoomData& d, const Movement& move) {
     return out;
 }
 
+std::vector<Corridor> shuttleCorridors(const RoomData& d, const RoomReach& reach, const Movement& move) {
+    Space space(d, move);
+    for (Cell b : reach.broken) space.breakBlock(b);
+    return space.corridors();
+}
+
 std::string ReachTally::text() const {
     auto part = [](const char* what, int got, int of) {
         return std::string(what) + " " + std::to_string(got) + "/" + std::to_string(of);
     };
     std::string s = name + ": ";
     if (!entered) s += "never entered; ";
-    return s + part("doors", doorsReached, doors) + ", " + part("coins", coinsTaken, coins) + ", " +
-           part("pickups", pickupsTaken, pickups) + ", " + part("enemies", enemiesShot, enemies);
+    s += part("doors", doorsReached, doors) + ", " + part("coins", coinsTaken, coins) + ", " +
+         part("pickups", pickupsTaken, pickups) + ", " + part("enemies", enemiesShot, enemies);
+    s += "; hazards: " + hazards;
+    if (hazards != "none") s += " (lost " + std::to_string(spotsLost) + ")";
+    return s;
 }
 
 std::vector<Problem> checkLevel(const std::vector<RoomData>& rooms, int firstRoomIndex, const Movement& move,

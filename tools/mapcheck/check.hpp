@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "grid.hpp"
+#include "hazards.hpp"
 #include "movement.hpp"
 #include "rules.hpp"
 #include "source.hpp"
@@ -79,11 +80,16 @@ struct ReachTally {
     int coins = 0, coinsTaken = 0;
     int pickups = 0, pickupsTaken = 0;
     int enemies = 0, enemiesShot = 0;
+    // The room's hazards by kind ("spikes 6, fireballs 2" or "none") and the
+    // standing spots they take away.
+    std::string hazards = "none";
+    int spotsLost = 0;
     bool complete() const {
         return entered && doorsReached == doors && coinsTaken == coins && pickupsTaken == pickups &&
                enemiesShot == enemies;
     }
-    // "room 19 (data/Map-4-01-): doors 1/1, coins 40/40, pickups 3/3, enemies 25/25"
+    // "room 19 (data/Map-4-01-): doors 1/1, coins 40/40, pickups 3/3, enemies 25/25; hazards: spikes 4
+    // (lost 6)"
     std::string text() const;
 };
 
@@ -99,6 +105,10 @@ std::vector<Problem> checkLevel(const std::vector<RoomData>& rooms, int firstRoo
 // from every door (for designing a room before the rest of its level exists).
 RoomReach reachRoom(const RoomData& room, const Movement& move = gunAgent());
 std::vector<Problem> checkRoomAlone(const RoomData& room, const Movement& move = gunAgent());
+
+// The rows the room's shuttle spikes sweep once the blocks shot away on the
+// way are gone.
+std::vector<Corridor> shuttleCorridors(const RoomData& room, const RoomReach& reach, const Movement& move = gunAgent());
 
 // Reads a layer text strictly; a format problem is reported under the
 // layer's id and nothing is returned.

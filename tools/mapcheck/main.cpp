@@ -13,7 +13,8 @@
 // whole-room text); --overlay checks the boss-2 overlay against its walls;
 // --zero checks a grid that must hold only zeros in the size of another.
 // --report writes, for every room of the levels checked, how many of its
-// doors, coins, gun and health pickups and counted enemies the agent gets to.
+// doors, coins, gun and health pickups and counted enemies the agent gets to,
+// and its hazards, after a note on how the hazards are counted.
 #include <cstdio>
 #include <exception>
 #include <cstdlib>
@@ -23,6 +24,7 @@
 #include <vector>
 
 #include "check.hpp"
+#include "hazards.hpp"
 #include "load.hpp"
 #include "level/RoomTable.hpp"
 #include "roomnames.hpp"
@@ -226,7 +228,7 @@ int main(int argc, char** argv) {
     for (const auto& [id, sizeId] : o.zeros) checker.zero(id, sizeId);
 
     if (!o.report.empty()) {
-        std::string text;
+        std::string text = mapcheck::hazardRulesText() + "\n";
         int complete = 0;
         for (const mapcheck::ReachTally& t : checker.tallies) {
             text += t.text() + "\n";

@@ -68,17 +68,20 @@ Movement parseMovement(const std::string& text, const std::string& source) {
         } else if (key == "standing-gap") {
             const int up = whole();
             standingGaps[up] = whole();
+        } else if (key == "run-speed") {
+            m.runSpeed = number1();
         } else if (key == "side-reach") {
             sideReach = number1();
         } else if (key == "arc") {
             const double travel = number1();
             m.arc.emplace_back(travel, number1());
         }
-        // Other measurements (speeds, elevators, water) are for readers of the table.
+        // Other measurements (elevators, water) are for readers of the table.
     }
     number = 0;
-    if (!haveBody || apex <= 0 || !haveStep || sideReach <= 0 || m.arc.size() < 2 || !standingGaps.count(0))
-        fail("incomplete table (needs body, apex, step-up, gaps, standing-gap 0, side-reach and the arc)");
+    if (!haveBody || apex <= 0 || !haveStep || sideReach <= 0 || m.arc.size() < 2 || !standingGaps.count(0) ||
+        m.runSpeed <= 0)
+        fail("incomplete table (needs body, apex, step-up, gaps, standing-gap 0, side-reach, run-speed and the arc)");
     for (int up = gaps.begin()->first; up <= m.maxStepUp; ++up) {
         auto it = gaps.find(up);
         if (it == gaps.end()) fail("no gap for a landing " + std::to_string(up) + " cells up");

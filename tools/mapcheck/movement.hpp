@@ -43,6 +43,8 @@ struct Movement {
     std::vector<std::pair<double, double>> arc;
     double bodyHeight = 0;
     double bodyWidth = 0;
+    // Pixels per second, running.
+    double runSpeed = 0;
     // Shots fly level at the body's middle row; a plain shot reaches 42-58 px.
     int shotCells = 5;
     // Rows a shot fired at the top of a jump rises above the standing row.

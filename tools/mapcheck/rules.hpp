@@ -20,8 +20,6 @@ inline bool countedEnemy(int v) { return (v >= 1 && v <= 9) || v == 18 || v == 1
 // Enemies that fall and walk, so they need a floor under their cell.
 inline bool walkingEnemy(int v) { return v == 1 || v == 2 || v == 3 || v == 5 || v == 6 || v == 9; }
 inline bool flyingEnemy(int v) { return v == 7 || v == 8; }
-// Hazards that hurt whoever stands in their cell.
-inline bool standingHazard(int v) { return v == 10 || v == 12 || v == 14; }
 // Pickups that somebody must be able to take (coins, gun upgrades, extra hearts).
 inline bool takenPickup(int v) { return (v >= 1 && v <= 4) || v == 6; }
 inline bool signPickup(int v) { return v == 7 || v == 10 || v == 11; }

@@ -272,6 +272,13 @@ int main(int argc, char** argv) {
                     }
                 }
             }
+        // Where hazards hurt at times: a fireball's leap and a shuttle spike's run.
+        const mapcheck::Hazards hazards(d.enemy);
+        for (int r = 0; r < rows; ++r)
+            for (int c = 0; c < d.enemy.cols(); ++c)
+                if (hazards.leap(c, r)) tint(img, c * 8 + 1, r * 8, 6, 8, 0x40FF6020);
+        for (const mapcheck::Corridor& k : mapcheck::shuttleCorridors(d, rr))
+            tint(img, k.first * 8, k.row * 8 + 1, (k.last - k.first + 1) * 8, 6, 0x30FF40FF);
         for (auto s : rr.spots) img.fillRect(s.c * 8 + 3, s.r * 8 + 7, 2, 1, 0xFF30FF30);
         // Enemies nobody can shoot, doors nobody reaches: straight from the checker.
         for (const mapcheck::Problem& p : found)

@@ -1,10 +1,13 @@
 // korvenal-sim: runs the real game headless, step by step, with scripted
-// input, screenshots, a JSON-lines trace and timings.
+// input, screenshots, a JSON-lines trace and timings. It draws only after the
+// steps that write a screenshot (or every N steps with --draw-every N): the
+// game's state never depends on drawing, so the trace is the same either way.
 #define SDL_MAIN_HANDLED
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <ctime>
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
@@ -19,15 +22,16 @@
 #include <utility>
 #include <vector>
 
+#include "enemies/BossMachine.hpp"
 #include "enemies/Fighter.hpp"
 #include "enemies/StandInEnemy.hpp"
-#include "level/Enemy.hpp"
-#include "level/EnemyCatalogue.hpp"
 #include "engine/game.hpp"
 #include "engine/gamepad.hpp"
 #include "engine/log.hpp"
 #include "engine/platform/headless/headless_platform.hpp"
 #include "engine/renderer.hpp"
+#include "level/Enemy.hpp"
+#include "level/EnemyCatalogue.hpp"
 #include "level/PlayState.hpp"
 #include "level/Player.hpp"
 #include "level/Room.hpp"
@@ -42,10 +46,11 @@
 namespace {
 
 const char* USAGE =
-    "usage: korvenal-sim [--start splash|menu|map|level:L|rush] [--character 0|1] [--difficulty 0|1]\n"
+    "usage: korvenal-sim [--start splash|menu|map|level:L|rush|intro|halfway|credits] [--character 0|1] [--difficulty 0|1]\n"
     "                    [--frames N] [--seed S] [--script FILE] [--shot STEP:FILE.png]... [--zoom Z]\n"
-    "                    [--trace FILE|-] [--bench] [--flush-save STEP]... [--room R] [--boss-health H]\n"
-    "                    [--god] [--save FILE] [--trace-agent N] [--still-enemies] [--place C,R]\n";
+    "                    [--trace FILE|-] [--bench] [--draw-every N] [--flush-save STEP]... [--room R]\n"
+    "                    [--boss-health H] [--god] [--save FILE] [--hit-boss DAMAGE:EVERY]\n"
+    "                    [--trace-agent N] [--still-enemies] [--place C,R]\n";
 
 struct Shot {
     long step;  // -1: the last step
@@ -61,11 +66,15 @@ struct Options {
     int zoom = 1;
     std::string trace;
     bool bench = false;
+    long drawEvery = 0;  // 0: only for screenshots
     std::set<long> flushes;
     std::optional<double> bossHealth;
     std::optional<int> room;
     std::string save;
     bool god = false;
+    // --hit-boss: damage dealt to the boss every `every` steps.
+    double hitDamage = 0;
+    long hitEvery = 0;
     // Every this many steps, the agent's place in the trace (0: never).
     long agentEvery = 0;
     bool stillEnemies = false;
@@ -120,11 +129,19 @@ Options parseArgs(int argc, char** argv) {
         } else if (a == "--zoom") o.zoom = static_cast<int>(parseNumber(need(i), "zoom", 1, 16));
         else if (a == "--trace") o.trace = need(i);
         else if (a == "--bench") o.bench = true;
+        else if (a == "--draw-every") o.drawEvery = parseNumber(need(i), "draw interval", 1, 100000000);
         else if (a == "--flush-save") o.flushes.insert(parseNumber(need(i), "flush step", 0, 100000000));
         else if (a == "--room") o.room = static_cast<int>(parseNumber(need(i), "room", 0, 41));
         else if (a == "--save") o.save = need(i);
         else if (a == "--boss-health") o.bossHealth = double(parseNumber(need(i), "boss health", 2, 100000));
         else if (a == "--god") o.god = true;
+        else if (a == "--hit-boss") {
+            std::string s = need(i);
+            auto colon = s.find(':');
+            if (colon == std::string::npos) usageError("bad boss hits \"" + s + "\" (DAMAGE:EVERY)");
+            o.hitDamage = double(parseNumber(s.substr(0, colon), "boss hit damage", 1, 100000));
+            o.hitEvery = parseNumber(s.substr(colon + 1), "boss hit interval", 1, 100000000);
+        }
         else if (a == "--still-enemies") o.stillEnemies = true;
         else if (a == "--place") {
             const std::string v = need(i);
@@ -163,7 +180,27 @@ bool enterRoom(engine::Game& game, int room, std::string& error) {
         error = "the room has no start cell and no door";
         return false;
     }
+    // The room left at once may have been a boss's whose entrance holds the
+    // agent (the boss rush starts in one); that hold ends with its room.
+    Globals::PFreeze = false;
     return true;
+}
+
+// --hit-boss: a hit on the room's boss as a player's shot lands it (so its
+// hurt time, invulnerable states and damage rules apply), or on the part
+// through which the boss takes damage. Only while the level plays on, as
+// the agent's shots only hit then: no sub-state open, nothing frozen.
+void hitBoss(engine::Game& game, double damage) {
+    auto* level = dynamic_cast<PlayState*>(game.state());
+    if (!level || level->subState() || Globals::Freeze || Globals::PFreeze) return;
+    const RoomDef* def = PlayState::currentDef();
+    if (!def || def->Boss == -1 || !PlayState::_room || PlayState::_room->enemies.empty()) return;
+    // The room lists its boss first.
+    Enemy* boss = PlayState::_room->enemies.front().get();
+    if (!boss) return;
+    auto* fight = dynamic_cast<BossFight*>(boss);
+    Enemy* target = fight ? fight->hitTarget() : boss;
+    if (target) level->hitEnemy(*target, damage);
 }
 
 // Where the agent is, for whoever writes a script: its box's top-left in
@@ -236,13 +273,29 @@ std::string installSave(engine::Platform& platform, const std::string& from) {
     return "";
 }
 
+// Processor time used by the whole process so far, in seconds.
+double cpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+// Times of the steady state: every step but the first and those that switch
+// the state or the room (they build a whole room), and the draws after them.
 struct Timing {
-    double total = 0, worst = 0;
-    long count = 0;
-    void add(double s) {
-        total += s;
-        worst = std::max(worst, s);
-        ++count;
+    std::vector<double> samples;
+    // "median M ms, 99th percentile P ms, worst W ms" (or "none").
+    std::string summary() {
+        if (samples.empty()) return "none";
+        std::sort(samples.begin(), samples.end());
+        auto at = [&](double q) {
+            const size_t i = static_cast<size_t>(q * double(samples.size() - 1) + 0.5);
+            return samples[std::min(i, samples.size() - 1)] * 1000.0;
+        };
+        char buf[160];
+        std::snprintf(buf, sizeof buf, "median %.3f ms, 99th percentile %.3f ms, worst %.3f ms", at(0.5), at(0.99),
+                      samples.back() * 1000.0);
+        return buf;
     }
 };
 
@@ -291,6 +344,8 @@ int main(int argc, char** argv) {
 
     bool shotFailed = false, roomFailed = false;
     Timing stepTime, drawTime;
+    long steadySteps = 0, draws = 0;
+    double runSeconds = 0, runCpuSeconds = 0;
     int rc = Startup::run(platform, [&](DocumentClass& root) {
         engine::Game& game = root.game();
         if (opt.seed) game.random.setSeed(*opt.seed);
@@ -310,6 +365,11 @@ int main(int argc, char** argv) {
         auto windowY = [&](int vy) { return game.viewOffsetY() + (vy + 0.5) * game.viewZoom(); };
         std::vector<engine::InputEvent> events;
         using clock = std::chrono::steady_clock;
+        const auto runStart = clock::now();
+        const double cpuStart = cpuSeconds();
+        stepTime.samples.reserve(static_cast<size_t>(opt.frames));
+        const engine::State* lastState = nullptr;
+        int lastRoom = PlayState::_current_room;
         for (long step = 0; step < opt.frames; ++step) {
             std::set<int> now = script.keysHeldAt(step);
             for (int k : held)
@@ -387,16 +447,33 @@ int main(int argc, char** argv) {
             }
             // As a screen that saves would: the slot is written and the records posted.
             if (opt.flushes.count(step)) Globals::flushSave();
+            if (opt.hitEvery > 0 && (step + 1) % opt.hitEvery == 0) hitBoss(game, opt.hitDamage);
             if (opt.agentEvery > 0 && step % opt.agentEvery == 0 && PlayState::_p && dynamic_cast<PlayState*>(game.state()))
                 traceAgent(*PlayState::_p);
             auto t1 = clock::now();
+            const bool steady = step > 0 && game.state() == lastState && PlayState::_current_room == lastRoom;
+            lastState = game.state();
+            lastRoom = PlayState::_current_room;
+            if (steady) {
+                stepTime.samples.push_back(std::chrono::duration<double>(t1 - t0).count());
+                ++steadySteps;
+            }
+            bool shot = false;
+            for (auto& s : opt.shots)
+                if (s.step == step || (s.step == -1 && step == opt.frames - 1)) shot = true;
+            if (!shot && !(opt.drawEvery > 0 && step % opt.drawEvery == 0)) continue;
             game.render();
-            auto t2 = clock::now();
-            stepTime.add(std::chrono::duration<double>(t1 - t0).count());
-            drawTime.add(std::chrono::duration<double>(t2 - t1).count());
+            ++draws;
+            if (steady) drawTime.samples.push_back(std::chrono::duration<double>(clock::now() - t1).count());
+            if (!shot) continue;
+            // The view as the window shows it: at 1x, or the window's view at the zoom.
+            auto& renderer = platform.renderer();
+            std::shared_ptr<engine::Image> img = renderer.readView();
+            if (img->width() != game.width() * opt.zoom)
+                img = renderer.readWindow()->sub(static_cast<int>(game.viewOffsetX()), static_cast<int>(game.viewOffsetY()),
+                                                 game.width() * opt.zoom, game.height() * opt.zoom);
             for (auto& s : opt.shots) {
                 if (s.step == step || (s.step == -1 && step == opt.frames - 1)) {
-                    auto img = platform.renderer().readView();
                     if (!engine::writePngFile(*img, s.file)) {
                         std::fprintf(stderr, "korvenal-sim: cannot write the screenshot \"%s\"\n", s.file.c_str());
                         shotFailed = true;
@@ -404,6 +481,8 @@ int main(int argc, char** argv) {
                 }
             }
         }
+        runSeconds = std::chrono::duration<double>(clock::now() - runStart).count();
+        runCpuSeconds = cpuSeconds() - cpuStart;
     });
     engine::EventLog::setSink(nullptr);
     if (rc != 0 || roomFailed) return 1;
@@ -413,10 +492,14 @@ int main(int argc, char** argv) {
             shotFailed = true;
         }
     if (opt.bench) {
-        auto ms = [](double s) { return s * 1000.0; };
-        std::printf("steps %ld: step mean %.3f ms worst %.3f ms; draw mean %.3f ms worst %.3f ms\n", stepTime.count,
-                    ms(stepTime.count ? stepTime.total / stepTime.count : 0), ms(stepTime.worst),
-                    ms(drawTime.count ? drawTime.total / drawTime.count : 0), ms(drawTime.worst));
+        // The processor time too: on a busy machine the wall clock mostly
+        // measures the wait for a core.
+        auto perSecond = [&](double seconds) { return seconds > 0 ? double(opt.frames) / seconds : 0.0; };
+        std::printf("run: %ld steps and %ld draws in %.3f s (%.0f steps per second), %.3f s of processor time (%.0f "
+                    "steps per second)\n",
+                    opt.frames, draws, runSeconds, perSecond(runSeconds), runCpuSeconds, perSecond(runCpuSeconds));
+        std::printf("steady steps (%ld): %s\n", steadySteps, stepTime.summary().c_str());
+        std::printf("steady draws (%zu): %s\n", drawTime.samples.size(), drawTime.summary().c_str());
     }
     return shotFailed ? 1 : 0;
 }

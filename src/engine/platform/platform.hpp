@@ -99,6 +99,9 @@ public:
 
     // Sound output; nullptr when there is no audio device.
     virtual AudioOutput* audio() { return nullptr; }
+    // Whether opening the device may take a while (a real sound system
+    // trying its drivers): the game then opens it after its first frame.
+    virtual bool audioOpensSlowly() const { return false; }
 
 private:
     PackageInfo package_{"Vemo Studio", "Korvenal", "", ""};

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
+#include <SDL_syswm.h>
 
 #include <stdexcept>
 
@@ -11,6 +12,75 @@
 #include "engine/renderer.hpp"
 
 namespace engine {
+
+namespace {
+
+#if defined(SDL_VIDEO_DRIVER_X11)
+struct X11Window {
+    Display* display = nullptr;
+    ::Window window = 0;
+};
+
+bool x11Of(SDL_Window* w, X11Window& out) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!w || !SDL_GetWindowWMInfo(w, &info) || info.subsystem != SDL_SYSWM_X11) return false;
+    out = {info.info.x11.display, info.info.x11.window};
+    return out.display != nullptr;
+}
+
+// Property reads may name windows that are gone: their errors are ignored.
+int ignoreXError(Display*, XErrorEvent*) { return 0; }
+
+// The one window a property of `owner` names (0: none).
+::Window windowProperty(Display* d, ::Window owner, Atom property) {
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    ::Window found = 0;
+    if (XGetWindowProperty(d, owner, property, 0, 1, False, XA_WINDOW, &type, &format, &count, &after, &data) ==
+            Success &&
+        data && type == XA_WINDOW && format == 32 && count == 1)
+        found = *reinterpret_cast<::Window*>(data);
+    if (data) XFree(data);
+    return found;
+}
+
+// Whether a running window manager says it does full screen (EWMH): it
+// names its check window on the root and on that window itself, and lists
+// the full-screen state among what it supports.
+bool windowManagerDoesFullscreen(Display* d) {
+    const ::Window root = DefaultRootWindow(d);
+    const Atom check = XInternAtom(d, "_NET_SUPPORTING_WM_CHECK", False);
+    const Atom supported = XInternAtom(d, "_NET_SUPPORTED", False);
+    const Atom fullscreen = XInternAtom(d, "_NET_WM_STATE_FULLSCREEN", False);
+    XSync(d, False);
+    auto* previous = XSetErrorHandler(ignoreXError);
+    const ::Window wm = windowProperty(d, root, check);
+    bool ok = wm != 0 && windowProperty(d, wm, check) == wm;
+    if (ok) {
+        ok = false;
+        Atom type = 0;
+        int format = 0;
+        unsigned long count = 0, after = 0;
+        unsigned char* data = nullptr;
+        if (XGetWindowProperty(d, root, supported, 0, 4096, False, XA_ATOM, &type, &format, &count, &after, &data) ==
+                Success &&
+            data && format == 32) {
+            const Atom* atoms = reinterpret_cast<const Atom*>(data);
+            for (unsigned long i = 0; i < count; ++i)
+                if (atoms[i] == fullscreen) ok = true;
+        }
+        if (data) XFree(data);
+    }
+    XSync(d, False);
+    XSetErrorHandler(previous);
+    return ok;
+}
+#endif
+
+}  // namespace
 
 // Raw pad buttons and axes are the controller layout's own numbers.
 static_assert(SDL_CONTROLLER_BUTTON_A == pad::raw::A && SDL_CONTROLLER_BUTTON_BACK == pad::raw::BACK &&
@@ -98,13 +168,14 @@ SdlPlatform::~SdlPlatform() {
 }
 
 void SdlPlatform::createWindow(const WindowSpec& request) {
-    Uint32 flags = SDL_WINDOW_SHOWN;
+    // Hidden until the first frame: the game sets full screen or not first.
+    Uint32 flags = SDL_WINDOW_HIDDEN;
     if (request.flags & window_flags::RESIZABLE) flags |= SDL_WINDOW_RESIZABLE;
     if (request.flags & window_flags::BORDERLESS) flags |= SDL_WINDOW_BORDERLESS;
-    if (request.flags & window_flags::FULLSCREEN) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     window_ = SDL_CreateWindow(request.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, request.width,
                                request.height, flags);
     if (!window_) throw std::runtime_error(std::string("Could not open the window: ") + SDL_GetError());
+    if (request.flags & window_flags::FULLSCREEN) setFullscreen(true);
     Uint32 rflags = SDL_RENDERER_ACCELERATED;
     if (request.flags & window_flags::VSYNC) rflags |= SDL_RENDERER_PRESENTVSYNC;
     SDL_Renderer* r = SDL_CreateRenderer(window_, -1, rflags);
@@ -113,9 +184,9 @@ void SdlPlatform::createWindow(const WindowSpec& request) {
     SDL_RendererInfo info;
     if (SDL_GetRendererInfo(r, &info) == 0) vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
     renderer_ = std::make_unique<Renderer>(r);
+    // What shows until the game draws: the window's colour.
     SDL_SetRenderDrawColor(r, redOf(request.background), greenOf(request.background), blueOf(request.background), 255);
     SDL_RenderClear(r);
-    SDL_RenderPresent(r);
 }
 
 AudioOutput* SdlPlatform::audio() {
@@ -206,8 +277,10 @@ void SdlPlatform::pollEvents(std::vector<InputEvent>& out) {
                 break;
             }
             case SDL_WINDOWEVENT:
-                if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED)
+                if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED) {
+                    checkFullscreenGranted();
                     out.push_back({InputEvent::RESIZE});
+                }
                 else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
                     out.push_back({InputEvent::FOCUS_LOST});
                 else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED)
@@ -219,7 +292,47 @@ void SdlPlatform::pollEvents(std::vector<InputEvent>& out) {
 }
 
 void SdlPlatform::present() {
-    if (renderer_) SDL_RenderPresent(renderer_->sdl());
+    if (!renderer_) return;
+    if (!shown_) {
+        shown_ = true;
+        SDL_ShowWindow(window_);
+        checkFullscreenGranted();
+    }
+    SDL_RenderPresent(renderer_->sdl());
+}
+
+bool SdlPlatform::realWindowSize(int& w, int& h) const {
+    w = h = 0;
+    if (!window_) return false;
+#if defined(SDL_VIDEO_DRIVER_X11)
+    X11Window x;
+    if (x11Of(window_, x)) {
+        ::Window root = 0;
+        int px = 0, py = 0;
+        unsigned int uw = 0, uh = 0, border = 0, depth = 0;
+        if (XGetGeometry(x.display, x.window, &root, &px, &py, &uw, &uh, &border, &depth)) {
+            w = static_cast<int>(uw);
+            h = static_cast<int>(uh);
+            return true;
+        }
+    }
+#endif
+    SDL_GetWindowSizeInPixels(window_, &w, &h);
+    return true;
+}
+
+void SdlPlatform::checkFullscreenGranted() {
+    if (!window_ || !shown_ || !isFullscreen()) return;
+    // A window manager may take a moment to make the window full screen: a
+    // short grace before concluding it will not.
+    for (int tries = 0; tries < 10; ++tries) {
+        int rw = 0, rh = 0, sw = 0, sh = 0;
+        if (!realWindowSize(rw, rh)) return;
+        SDL_GetWindowSizeInPixels(window_, &sw, &sh);
+        if (rw == sw && rh == sh) return;
+        SDL_Delay(20);
+    }
+    SDL_SetWindowFullscreen(window_, 0);
 }
 
 double SdlPlatform::seconds() const {
@@ -235,7 +348,17 @@ bool SdlPlatform::isFullscreen() const {
 }
 
 void SdlPlatform::setFullscreen(bool on) {
-    if (window_) SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    if (!window_) return;
+    if (on) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+        // Without a window manager that does full screen, asking only makes
+        // SDL wait for an answer and believe in a size the window never gets.
+        X11Window x;
+        if (x11Of(window_, x) && !windowManagerDoesFullscreen(x.display)) return;
+#endif
+    }
+    SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    if (on) checkFullscreenGranted();
 }
 
 void SdlPlatform::windowSize(int& w, int& h) const {

@@ -1,5 +1,13 @@
 // The real back end: an SDL window with an accelerated renderer (software
 // when none exists), keyboard, mouse and game controllers.
+//
+// The window is made hidden and shown with the first frame, so it appears in
+// the mode the game chose (full screen or not) at once. Full screen is a
+// request to the window manager: on X11 it is only asked for when a window
+// manager that does full screen is running, and when the window it really
+// got differs from what SDL believes (full screen not granted), the window
+// goes back to being a window, so SDL, the renderer and the game's scale all
+// work from the size the window really has.
 #pragma once
 
 #include <map>
@@ -33,9 +41,20 @@ public:
     bool headless() const override { return false; }
     // Opens the device on the first call; nullptr when the machine has none.
     AudioOutput* audio() override;
+    bool audioOpensSlowly() const override { return true; }
+
+    SDL_Window* window() const { return window_; }
+    // The window's size as the display server has it (X11), or SDL's idea
+    // of it on other systems; false when there is no window.
+    bool realWindowSize(int& w, int& h) const;
 
 private:
+    // Full screen was asked for: when SDL believes it has it but the window
+    // is not the size SDL believes, it was not granted: back to a window.
+    void checkFullscreenGranted();
+
     SDL_Window* window_ = nullptr;
+    bool shown_ = false;
     std::unique_ptr<Renderer> renderer_;
     std::unique_ptr<AudioOutput> audio_;
     bool audioTried_ = false;

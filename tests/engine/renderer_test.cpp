@@ -1,0 +1,291 @@
+// The renderer's view target: the view drawn at 1x into a texture and copied
+// into the window at the zoom. It must show exactly what drawing each image
+// straight into the window showed at zoom 1 (the direct path), whatever it
+// does to be quick: tile layers kept as pictures, flat colours as filled
+// rectangles, big stretched images cut to the view, only changed pixels
+// uploaded, draws out of view dropped.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "engine/camera.hpp"
+#include "engine/color.hpp"
+#include "engine/game.hpp"
+#include "engine/group.hpp"
+#include "engine/image.hpp"
+#include "engine/platform/headless/headless_platform.hpp"
+#include "engine/random.hpp"
+#include "engine/renderer.hpp"
+#include "engine/sprite.hpp"
+#include "engine/state.hpp"
+#include "engine/tileblock.hpp"
+#include "engine/tilemap.hpp"
+#include "test_support.hpp"
+
+using namespace engine;
+
+namespace {
+
+// A 4 x 2 sheet of 8 x 8 tiles, each its own pattern, with see-through and
+// half-transparent pixels, so any tile or pixel out of place shows.
+std::shared_ptr<Image> tileSheet() {
+    auto img = std::make_shared<Image>(32, 16);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 32; ++x) {
+            const int t = (y / 8) * 4 + x / 8;
+            const unsigned a = (x + y) % 5 == 0 ? 0 : ((x * 3 + y) % 4 == 0 ? 128 : 255);
+            img->set(x, y, argb(a, 30 * t + x % 8 * 3, 200 - y % 8 * 20, (x * 7 + y * 13) & 255));
+        }
+    return img;
+}
+
+// "0,1,2,...": a map of cols x rows whose cells run through the sheet, some empty.
+std::string mapText(int cols, int rows) {
+    std::string s;
+    for (int r = 0; r < rows; ++r) {
+        for (int c = 0; c < cols; ++c) {
+            s += std::to_string((c * 5 + r * 3) % 10);  // 8 and 9 lie past the sheet: nothing drawn
+            if (c + 1 < cols) s += ',';
+        }
+        s += '\n';
+    }
+    return s;
+}
+
+// A view drawn on a renderer of each path; the same objects go to both.
+struct TwoPaths {
+    HeadlessPlatform target{1}, direct{1};
+    Group scene;
+    Camera camera{160, 120};
+    Point shake;
+    TwoPaths() {
+        target.createWindow(WindowSpec{});
+        direct.createWindow(WindowSpec{});
+        direct.renderer().setUseViewTarget(false);
+        EXPECT_TRUE(target.renderer().usesViewTarget());
+    }
+    template <class T>
+    std::shared_ptr<T> add(std::shared_ptr<T> member) {
+        scene.add(member);
+        return member;
+    }
+    void scroll(double x, double y, double shakeX = 0, double shakeY = 0) {
+        camera.scroll = {x, y};
+        shake = {shakeX, shakeY};
+    }
+    // The view on both paths (target first), drawn as the game draws a
+    // frame: its background, then the scene with the camera's shake.
+    std::pair<std::shared_ptr<Image>, std::shared_ptr<Image>> pictures() {
+        auto draw = [&](HeadlessPlatform& platform) {
+            Renderer& r = platform.renderer();
+            r.beginFrame(0xFF102030);
+            r.fillRect({0, 0, 160, 120}, 0xFF203040);
+            r.setShake(shake.x, shake.y);
+            scene.draw(r, camera);
+            r.setShake(0, 0);
+            r.endFrame();
+            return r.readView();
+        };
+        auto t = draw(target);
+        return {t, draw(direct)};
+    }
+};
+
+void expectSamePixels(const Image& a, const Image& b, const std::string& what) {
+    ASSERT_EQ(a.width(), b.width()) << what;
+    ASSERT_EQ(a.height(), b.height()) << what;
+    int differ = 0, firstX = -1, firstY = -1;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            if (a.get(x, y) != b.get(x, y) && differ++ == 0) firstX = x, firstY = y;
+    EXPECT_EQ(differ, 0) << what << ": first at (" << firstX << ", " << firstY << ")";
+}
+
+// Camera positions that put the first cells at whole, fractional, negative
+// and near-whole positions, with and without shake.
+const struct {
+    double x, y, shakeX, shakeY;
+} SCROLLS[] = {
+    {0, 0, 0, 0},        {4, 3, 0, 0},          {4.5, 3.25, 0, 0},    {-6.5, -2.75, 0, 0},  {13.999, 7.0001, 0, 0},
+    {100.3, 41.6, 0, 0}, {100.3, 41.6, 2.5, -1.5}, {57, 12, -3.25, 2}, {200.75, 90.5, 0, 0}, {-40, -30, 0.5, 0.5},
+};
+
+}  // namespace
+
+TEST(ViewTarget, TileLayersLandWhereTileByTileDrawingPutThem) {
+    TwoPaths paths;
+    auto sheet = tileSheet();
+    const std::string text = mapText(45, 30);
+    auto map = paths.add(std::make_shared<Tilemap>());
+    map->loadMapFromCSV(text, sheet, 8, 8, 1, 100);
+    map->x = 3.5;
+    map->y = -2.25;
+    // A far layer scrolling at half speed over the map.
+    auto block = paths.add(std::make_shared<TileBlock>(-10.5, 5, 300, 200));
+    Random rnd(7);
+    block->loadTiles(sheet, 8, 8, 3, &rnd);
+    block->scrollFactor = {0.5, 0.5};
+    for (auto& s : SCROLLS) {
+        paths.scroll(s.x, s.y, s.shakeX, s.shakeY);
+        auto [target, direct] = paths.pictures();
+        const std::string what = "scroll " + std::to_string(s.x) + "," + std::to_string(s.y) + " shake " +
+                                 std::to_string(s.shakeX) + "," + std::to_string(s.shakeY);
+        expectSamePixels(*target, *direct, what);
+        // Each layer came as a few copies (the rest of the grid, a shifted
+        // first row and column and their corner), not a draw per tile; the
+        // direct path drew hundreds. Two fills: the view's clear and background.
+        EXPECT_LE(paths.target.renderer().drawCalls(), 2 + 2 * 4 + 1) << what;
+        EXPECT_GT(paths.direct.renderer().drawCalls(), 300) << what;
+    }
+}
+
+TEST(ViewTarget, ALayerFollowsTilesThatChangeAndAnimate) {
+    TwoPaths paths;
+    auto map = paths.add(std::make_shared<Tilemap>());
+    map->loadMapFromCSV(mapText(30, 20), tileSheet(), 8, 8, 1, 100);
+    std::vector<std::optional<SpecialTile>> special(30 * 20);
+    special[2 * 30 + 3] = SpecialTile{0, {1, 2, 3, 4}, 30, true};  // a new frame every other step
+    map->setSpecialTiles(special);
+    paths.scroll(1.5, 2.5);
+    for (int step = 0; step < 6; ++step) {
+        // A tile taken away in view, one put where there was none, one changed out of view.
+        if (step == 2) map->setTile(5, 4, 0);
+        if (step == 3) map->setTile(6, 6, 3);
+        if (step == 4) map->setTile(28, 18, 1);
+        map->update(STEP);
+        auto [target, direct] = paths.pictures();
+        expectSamePixels(*target, *direct, "step " + std::to_string(step));
+    }
+    paths.scroll(100, 60);  // the cell changed out of view comes into view
+    auto [target, direct] = paths.pictures();
+    expectSamePixels(*target, *direct, "after scrolling to the far cell");
+}
+
+TEST(ViewTarget, FlatColoursStretchedColumnsAndTransformedSpritesDrawAsBefore) {
+    TwoPaths paths;
+    // The room-sized black backdrop of the rocket levels.
+    auto black = paths.add(std::make_shared<Sprite>(0, 0));
+    black->makeGraphic(1120, 300, 0xFF000000);
+    black->scrollFactor = {0, 0};
+    // A tall sky of one stretched column, far above and below the view.
+    paths.add(std::make_shared<GradientSprite>(0, -1400.37, 160, 3200,
+                                               std::vector<Color>{0xFFFCFEFF, 0xFF00CCFF, 0xFF0066FF, 0xFF000033},
+                                               GradientDirection::BOTTOM_UP));
+    auto box = paths.add(std::make_shared<Sprite>(40.6, -5.3));
+    box->makeGraphic(30, 12, 0xFF40C080);
+    box->scale = {1.5, 0.75};
+    auto glass = paths.add(std::make_shared<Sprite>(90.2, 60.7));
+    glass->makeGraphic(20, 20, 0x8040C0FF);  // see-through: blended as an image
+    glass->angle = 30;
+    auto sheet = paths.add(std::make_shared<Sprite>(-12.5, 100.5));
+    sheet->loadImage(tileSheet());
+    sheet->flipX = true;
+    sheet->setAlpha(0.6);
+    for (auto& s : SCROLLS) {
+        paths.scroll(s.x, s.y, s.shakeX, s.shakeY);
+        auto [target, direct] = paths.pictures();
+        expectSamePixels(*target, *direct, "scroll " + std::to_string(s.x) + "," + std::to_string(s.y));
+    }
+}
+
+TEST(ViewTarget, TheWindowShowsTheViewAtTheZoomInsideTheBorder) {
+    testing_support::HeadlessGame hg([] { return std::make_shared<State>(); }, 3);
+    hg.platform().setWindowSize(530, 400);  // zoom 3, view at (25, 20), an odd margin
+    hg.steps(1);
+    ASSERT_EQ(hg.game().viewZoom(), 3);
+    auto s = std::make_shared<Sprite>(10.5, 20.25);
+    s->loadImage(tileSheet());
+    s->angle = 10;
+    hg.game().state()->add(s);
+    hg.game().render();
+    Renderer& r = hg.platform().renderer();
+    auto view = r.readView();
+    auto window = r.readWindow();
+    ASSERT_EQ(view->width(), 160);
+    const int ox = static_cast<int>(hg.game().viewOffsetX()), oy = static_cast<int>(hg.game().viewOffsetY());
+    EXPECT_EQ(ox, 25);
+    EXPECT_EQ(oy, 20);
+    int differ = 0;
+    for (int y = 0; y < 360; ++y)
+        for (int x = 0; x < 480; ++x)
+            if (window->get(ox + x, oy + y) != view->get(x / 3, y / 3)) ++differ;
+    EXPECT_EQ(differ, 0);
+    // Around the view: the window's own colour, no view pixel.
+    const Color outside = 0xFF000000u | 0x001122u;
+    for (auto [x, y] : {std::pair{ox - 1, oy}, {ox + 480, oy + 359}, {ox, oy - 1}, {ox + 479, oy + 360}})
+        EXPECT_EQ(window->get(x, y) & 0xFFFFFFu, outside & 0xFFFFFFu) << x << "," << y;
+}
+
+TEST(ViewTarget, DrawsOutOfViewMakeNoTexture) {
+    HeadlessPlatform platform(1);
+    platform.createWindow(WindowSpec{});
+    Renderer& r = platform.renderer();
+    auto img = tileSheet();
+    // A 32 x 16 image at (x, y), turned about the origin.
+    const struct {
+        double x, y, angle, originX;
+        bool drawn;
+    } cases[] = {
+        {200, 10, 0, 16, false},     {-33, 10, 0, 16, false}, {10, 121, 0, 16, false}, {10, -17, 0, 16, false},
+        {-31.5, -15.5, 0, 16, true},  // a corner pixel in view
+        {-40, -20, 45, 16, false},
+        {-33, 10, 180, 32, true},  // turned about its right end, it swings into view
+    };
+    for (auto& c : cases) {
+        r.beginFrame(colors::BLACK);
+        const size_t before = r.cachedTextures();
+        DrawParams p;
+        p.x = c.x;
+        p.y = c.y;
+        p.angle = c.angle;
+        p.originX = c.originX;
+        p.originY = 8;
+        r.drawImage(*img, {0, 0, 32, 16}, p);
+        EXPECT_EQ(r.cachedTextures() > before, c.drawn) << c.x << "," << c.y << " angle " << c.angle;
+        r.endFrame();
+        img = tileSheet();  // a new picture for the next case
+    }
+}
+
+TEST(ViewTarget, AnImageChangedInPartShowsItsNewPixels) {
+    // Each change is drawn on a renderer that still holds the old texture and
+    // on a fresh one that uploads everything: the two must agree.
+    const struct {
+        const char* what;
+        void (*change)(Image&);
+    } changes[] = {
+        {"fillRect", [](Image& i) { i.fillRect(3, 4, 5, 2, 0xFFFF0000); }},
+        {"copyFrom", [](Image& i) { i.copyFrom(*tileSheet(), 8, 0, 8, 8, 20, 6); }},
+        {"blendFrom", [](Image& i) { i.blendFrom(*tileSheet(), 0, 8, 6, 6, 28, 12, 0.5); }},
+        {"two parts", [](Image& i) {
+             i.fillRect(0, 0, 2, 2, 0xFF00FF00);
+             i.fillRect(30, 14, 2, 2, 0xFF0000FF);
+         }},
+        {"written whole", [](Image& i) {
+             i.pixels()[40] = 0xFFFFFFFF;
+             i.touch();
+         }},
+    };
+    for (auto& c : changes) {
+        HeadlessPlatform kept(1), fresh(1);
+        kept.createWindow(WindowSpec{});
+        fresh.createWindow(WindowSpec{});
+        auto img = tileSheet();
+        auto draw = [&](HeadlessPlatform& platform) {
+            Renderer& r = platform.renderer();
+            r.beginFrame(colors::BLACK);
+            DrawParams p;
+            p.x = 10;
+            p.y = 10;
+            r.drawImage(*img, {0, 0, 32, 16}, p);
+            r.endFrame();
+            return r.readView();
+        };
+        draw(kept);
+        c.change(*img);
+        auto changed = draw(kept);  // before the fresh renderer marks the image uploaded
+        expectSamePixels(*changed, *draw(fresh), c.what);
+    }
+}

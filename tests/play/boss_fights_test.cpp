@@ -1,0 +1,109 @@
+// Whole boss fights in the simulator, at the bosses' full health: the agent
+// cannot be hurt (--god) and the boss takes a hit every few steps through
+// the same path as the agent's shots (--hit-boss). Each fight must go
+// through every state of its boss and end as the level ends a fight: the
+// boss's health reaches 0, the level is cleared (or, in the boss rush, the
+// next room follows).
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "sim_run.hpp"
+
+namespace {
+
+using sim_run::Event;
+using sim_run::SimRun;
+
+const std::set<std::string> BOSS1_STATES = {"Entrance", "FirstVolley", "SecondVolley", "Sink",
+                                            "UnderFloor", "MoveUnder", "Surface"};
+const std::set<std::string> BOSS2_STATES = {"Entrance", "Chase", "Dive", "Underground", "Climb", "BeforeLoops",
+                                            "Loops"};
+const std::set<std::string> BOSS4_STATES = {"Closed", "Open", "Falling", "Fallen", "Rising"};
+
+std::set<std::string> statesOf(const SimRun& r, const std::string& boss) {
+    std::set<std::string> out;
+    for (const Event& e : r.of("boss_state"))
+        if (e.text("boss") == boss) out.insert(e.text("state"));
+    return out;
+}
+
+// The step at which the boss of the room reported 0 or less.
+long defeatedAt(const SimRun& r, int room) {
+    for (const Event& e : r.of("boss"))
+        if (e.number("room") == room && e.number("health") <= 0) return e.step;
+    return -1;
+}
+
+struct Fight {
+    const char* name;
+    int level, room, difficulty;
+    const char* hits;  // DAMAGE:EVERY
+    long frames;
+    const char* boss;
+    const std::set<std::string>* states;
+};
+
+// Test names and failure messages show the fight by its name.
+void PrintTo(const Fight& f, std::ostream* os) { *os << f.name; }
+
+class BossFightRun : public ::testing::TestWithParam<Fight> {};
+
+}  // namespace
+
+TEST_P(BossFightRun, AFightAtFullHealthGoesThroughEveryStateAndEndsInTheLevelsVictory) {
+    const Fight& f = GetParam();
+    SimRun r = sim_run::run("--start level:" + std::to_string(f.level) + " --room " + std::to_string(f.room) +
+                                " --difficulty " + std::to_string(f.difficulty) + " --god --hit-boss " + f.hits,
+                            "", f.frames);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    // The boss started at its full health.
+    const Event* first = r.first("boss");
+    ASSERT_TRUE(first) << r.trace();
+    EXPECT_EQ(first->number("health"), first->number("max"));
+    EXPECT_EQ(statesOf(r, f.boss), *f.states) << r.trace();
+    EXPECT_GT(defeatedAt(r, f.room), 0) << r.trace();
+    const Event* clear = r.first("level_clear");
+    ASSERT_TRUE(clear) << r.trace();
+    EXPECT_EQ(clear->number("level"), f.level);
+    EXPECT_EQ(clear->number("difficulty"), f.difficulty);
+    EXPECT_TRUE(r.of("death").empty()) << r.trace();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Bosses, BossFightRun,
+    ::testing::Values(Fight{"BeastEasy", 0, 5, 0, "2:18", 2400, "EnemyBoss1", &BOSS1_STATES},
+                      Fight{"BeastHard", 0, 5, 1, "6:18", 2400, "EnemyBoss1", &BOSS1_STATES},
+                      Fight{"SnakeEasy", 1, 11, 0, "2:18", 4200, "EnemyBoss2", &BOSS2_STATES},
+                      Fight{"SnakeHard", 1, 11, 1, "8:18", 4200, "EnemyBoss2", &BOSS2_STATES},
+                      Fight{"EyeEasy", 3, 21, 0, "4:18", 2600, "EnemyBoss4", &BOSS4_STATES},
+                      Fight{"EyeHard", 3, 21, 1, "12:18", 2600, "EnemyBoss4", &BOSS4_STATES}),
+    [](const ::testing::TestParamInfo<Fight>& info) { return std::string(info.param.name); });
+
+TEST(BossFightRuns, TheBossRushFightsTheBeastAndTheSnakeThroughAndMovesOn) {
+    SimRun r = sim_run::run("--start rush --god --hit-boss 2:18", "", 6000);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(statesOf(r, "EnemyBoss1"), BOSS1_STATES) << r.trace();
+    EXPECT_EQ(statesOf(r, "EnemyBoss2"), BOSS2_STATES) << r.trace();
+    EXPECT_GT(defeatedAt(r, 35), 0) << r.trace();
+    EXPECT_GT(defeatedAt(r, 36), defeatedAt(r, 35)) << r.trace();
+    bool reached = false;
+    for (const Event& e : r.of("room")) reached = reached || e.number("number") == 37;
+    EXPECT_TRUE(reached) << r.trace();
+    EXPECT_TRUE(r.of("death").empty()) << r.trace();
+}
+
+
+TEST(BossFightRuns, TheBossRushFightsTheEyeThroughAndMovesOn) {
+    SimRun r = sim_run::run("--start rush --room 39 --god --hit-boss 4:16", "", 2000);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(statesOf(r, "EnemyBoss4"), BOSS4_STATES) << r.trace();
+    EXPECT_GT(defeatedAt(r, 39), 0) << r.trace();
+    bool reached = false;
+    for (const Event& e : r.of("room")) reached = reached || e.number("number") == 40;
+    EXPECT_TRUE(reached) << r.trace();
+    EXPECT_TRUE(r.of("death").empty()) << r.trace();
+}
