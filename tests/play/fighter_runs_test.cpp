@@ -26,19 +26,20 @@ struct Case {
 void PrintTo(const Case& c, std::ostream* os) { *os << c.kind; }
 
 // Levels 1 and 3 hold every kind but the masked rusher and the dome gun,
-// which first appear in later levels; those two are met in the sixth
-// level's armoury, a room with one of every kind.
+// which first appear in the sixth level. A script either shoots one way
+// where the agent stands, or turns and jumps while it shoots, for a kind
+// that chases past the agent or flies over it.
 constexpr Case CASES[] = {
-    {"Enemy1", 0, 2, "10,8", "fight_right.txt", 600},
-    {"EnemyBomber", 0, 2, "35,47", "fight_left.txt", 600},
-    {"EnemyRobot", 0, 2, "53,57", "fight_left.txt", 900},
-    {"EnemyTurret", 0, 2, "25,31", "fight_left.txt", 900},
-    {"EnemyDrone", 0, 2, "31,31", "fight_right_jumping.txt", 900},
-    {"EnemyDroneBomber", 0, 2, "28,57", "fight_right_jumping.txt", 900},
-    {"EnemyAssasin2", 2, 12, "28,8", "fight_right.txt", 600},
-    {"EnemyFlamer", 2, 12, "34,26", "fight_right.txt", 600},
-    {"EnemyAssasin", 5, 33, "30,10", "fight_right.txt", 600},
-    {"EnemyBurstTurret", 5, 33, "48,7", "fight_right.txt", 900},
+    {"Enemy1", 0, 2, "10,8", "fight_right_turning.txt", 900},
+    {"EnemyBomber", 0, 2, "35,47", "fight_left_turning.txt", 900},
+    {"EnemyRobot", 0, 2, "46,57", "shoot_right.txt", 900},
+    {"EnemyTurret", 0, 2, "25,31", "fight_left_turning.txt", 900},
+    {"EnemyDrone", 0, 2, "54,22", "fight_right_turning.txt", 900},
+    {"EnemyDroneBomber", 0, 2, "28,57", "fight_right_turning.txt", 900},
+    {"EnemyAssasin2", 2, 12, "29,8", "shoot_right.txt", 900},
+    {"EnemyFlamer", 2, 12, "34,26", "fight_right_turning.txt", 900},
+    {"EnemyAssasin", 5, 33, "37,10", "shoot_left.txt", 900},
+    {"EnemyBurstTurret", 5, 30, "28,20", "shoot_right.txt", 900},
 };
 
 class FighterRuns : public testing::TestWithParam<Case> {};
