@@ -77,11 +77,11 @@ TEST(HazardDeath, DyingOnTheSpikesRestartsTheRoomWithTheAgentWhole) {
 
     // The room is entered again at the death, and the agent stands whole
     // at its start, away from the spikes.
-    const Event* restart = nullptr;
+    std::vector<Event> restarts;
     for (const Event& e : run.of("room"))
-        if (e.step >= deaths[0].step && !restart) restart = &e;
-    ASSERT_NE(restart, nullptr) << run.trace();
-    EXPECT_EQ(restart->number("number"), 0);
+        if (e.step >= deaths[0].step) restarts.push_back(e);
+    ASSERT_EQ(restarts.size(), 1u) << run.trace();
+    EXPECT_EQ(restarts[0].number("number"), 0);
     const std::vector<Event> agent = run.of("agent");
     ASSERT_FALSE(agent.empty());
     const Event& last = agent.back();
