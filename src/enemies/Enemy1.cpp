@@ -33,7 +33,7 @@ Enemy1::Enemy1(double X, double Y)
 
 void Enemy1::Attack() {
     Enemy::Attack();
-    if (facingRight()) EnemyBullet::fire(x + 3, y + 4, SHOT_SPEED, 0, EnemyBullet::NORMAL, SHOT_LIFE);
-    else EnemyBullet::fire(x - 5, y + 4, -SHOT_SPEED, 0, EnemyBullet::NORMAL, SHOT_LIFE);
+    if (facingRight()) EnemyBullet::fire(x + 3, y + 4, SHOT_SPEED, 0, EnemyBullet::NORMAL, SHOT_LIFE, className());
+    else EnemyBullet::fire(x - 5, y + 4, -SHOT_SPEED, 0, EnemyBullet::NORMAL, SHOT_LIFE, className());
     Globals::playSound(Globals::SOUND_ESHOOT);
 }

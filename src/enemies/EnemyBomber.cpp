@@ -34,8 +34,8 @@ EnemyBomber::EnemyBomber(double X, double Y)
 void EnemyBomber::Attack() {
     Enemy::Attack();
     std::shared_ptr<EnemyBullet> bomb =
-        facingRight() ? EnemyBullet::fire(x + 3, y + 4, BOMB_SPEED_X, BOMB_SPEED_Y, EnemyBullet::BOUNCY, BOMB_LIFE)
-                      : EnemyBullet::fire(x - 5, y + 4, -BOMB_SPEED_X, BOMB_SPEED_Y, EnemyBullet::BOUNCY, BOMB_LIFE);
+        facingRight() ? EnemyBullet::fire(x + 3, y + 4, BOMB_SPEED_X, BOMB_SPEED_Y, EnemyBullet::BOUNCY, BOMB_LIFE, className())
+                      : EnemyBullet::fire(x - 5, y + 4, -BOMB_SPEED_X, BOMB_SPEED_Y, EnemyBullet::BOUNCY, BOMB_LIFE, className());
     if (bomb) bomb->acceleration.y = BOMB_GRAVITY;
     Globals::playSound(Globals::SOUND_ESHOOT);
 }

@@ -44,7 +44,7 @@ void EnemyBurstTurret::Attack() {
         // (SHOT_SPEED, 0) turned by the angle, y down on screen.
         const double a = degrees * std::numbers::pi / 180;
         EnemyBullet::fire(x + width / 2, y + height / 2, SHOT_SPEED * std::cos(a), SHOT_SPEED * std::sin(a),
-                          EnemyBullet::NORMAL, SHOT_LIFE);
+                          EnemyBullet::NORMAL, SHOT_LIFE, className());
     }
     Globals::playSound(Globals::SOUND_ESHOOT);
 }

@@ -38,8 +38,8 @@ EnemyDrone::EnemyDrone(double X, double Y)
 void EnemyDrone::Attack() {
     Enemy::Attack();
     for (double vy : {0.0, SHOT_DIP}) {
-        if (facingRight()) EnemyBullet::fire(x + 3, y + 6, SHOT_SPEED, vy, EnemyBullet::NORMAL, SHOT_LIFE);
-        else EnemyBullet::fire(x - 5, y + 6, -SHOT_SPEED, vy, EnemyBullet::NORMAL, SHOT_LIFE);
+        if (facingRight()) EnemyBullet::fire(x + 3, y + 6, SHOT_SPEED, vy, EnemyBullet::NORMAL, SHOT_LIFE, className());
+        else EnemyBullet::fire(x - 5, y + 6, -SHOT_SPEED, vy, EnemyBullet::NORMAL, SHOT_LIFE, className());
     }
     Globals::playSound(Globals::SOUND_ESHOOT);
 }

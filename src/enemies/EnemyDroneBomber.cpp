@@ -38,7 +38,7 @@ EnemyDroneBomber::EnemyDroneBomber(double X, double Y)
 void EnemyDroneBomber::Attack() {
     Enemy::Attack();
     auto bomb = EnemyBullet::fire(x + 8, y + 15, facingRight() ? -BOMB_DRIFT : BOMB_DRIFT, BOMB_SPEED_Y,
-                                  EnemyBullet::NORMAL, BOMB_LIFE);
+                                  EnemyBullet::NORMAL, BOMB_LIFE, className());
     if (bomb) bomb->acceleration.y = BOMB_GRAVITY;
     Globals::playSound(Globals::SOUND_ESHOOT);
 }

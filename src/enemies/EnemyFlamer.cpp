@@ -33,8 +33,8 @@ EnemyFlamer::EnemyFlamer(double X, double Y)
     SetDifficulty();
 }
 
-void EnemyFlamer::flameShot(double X, double Y, double VX, double VY) {
-    EnemyBullet::fire(X, Y, VX, VY, EnemyBullet::FLAME, FLAME_LIFE);
+void EnemyFlamer::flameShot(double X, double Y, double VX, double VY, const std::string& Shooter) {
+    EnemyBullet::fire(X, Y, VX, VY, EnemyBullet::FLAME, FLAME_LIFE, Shooter);
 }
 
 EnemyFlamer::Phase EnemyFlamer::phase() const {
@@ -66,8 +66,8 @@ void EnemyFlamer::spray(double elapsed) {
         return;
     }
     const double vy = engine::G::random().intIn(8, 16);
-    if (facingRight()) flameShot(x + 5, y + 4, FLAME_SPEED, vy);
-    else flameShot(x - 4, y + 4, -FLAME_SPEED, vy);
+    if (facingRight()) flameShot(x + 5, y + 4, FLAME_SPEED, vy, className());
+    else flameShot(x - 4, y + 4, -FLAME_SPEED, vy, className());
     _shootDelay = FLAME_DELAY;
 }
 

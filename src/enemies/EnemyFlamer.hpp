@@ -5,6 +5,8 @@
 // range) starts the two seconds of flames over.
 #pragma once
 
+#include <string>
+
 #include "enemies/Fighter.hpp"
 
 class EnemyFlamer : public Fighter {
@@ -23,8 +25,9 @@ public:
     EnemyFlamer(double X, double Y);
 
     // One flame from the shot pool; no sound and nothing of a flamer. The
-    // final boss breathes its flames through this too.
-    static void flameShot(double X, double Y, double VX, double VY);
+    // final boss breathes its flames through this too. Shooter: the class
+    // named in the trace of the hit it makes.
+    static void flameShot(double X, double Y, double VX, double VY, const std::string& Shooter = {});
 
     // Seconds left of the current attack, and until the next flame.
     double shooting = 0;

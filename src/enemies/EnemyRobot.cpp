@@ -39,8 +39,8 @@ EnemyRobot::EnemyRobot(double X, double Y)
 void EnemyRobot::Attack() {
     Enemy::Attack();
     for (double vy : FAN) {
-        if (facingRight()) EnemyBullet::fire(x + 3, y + 5, SHOT_SPEED, vy, EnemyBullet::NORMAL, SHOT_LIFE);
-        else EnemyBullet::fire(x - 5, y + 5, -SHOT_SPEED, vy, EnemyBullet::NORMAL, SHOT_LIFE);
+        if (facingRight()) EnemyBullet::fire(x + 3, y + 5, SHOT_SPEED, vy, EnemyBullet::NORMAL, SHOT_LIFE, className());
+        else EnemyBullet::fire(x - 5, y + 5, -SHOT_SPEED, vy, EnemyBullet::NORMAL, SHOT_LIFE, className());
     }
     Globals::playSound(Globals::SOUND_ESHOOT);
 }

@@ -69,8 +69,8 @@ void EnemyTurret::update(double elapsed) {
 }
 
 void EnemyTurret::fire() {
-    if (facingRight()) EnemyBullet::fire(x + width, y + 2, SHOT_SPEED, 0, EnemyBullet::NORMAL, SHOT_LIFE);
-    else EnemyBullet::fire(x, y + 2, -SHOT_SPEED, 0, EnemyBullet::NORMAL, SHOT_LIFE);
+    if (facingRight()) EnemyBullet::fire(x + width, y + 2, SHOT_SPEED, 0, EnemyBullet::NORMAL, SHOT_LIFE, className());
+    else EnemyBullet::fire(x, y + 2, -SHOT_SPEED, 0, EnemyBullet::NORMAL, SHOT_LIFE, className());
     Globals::playSound(Globals::SOUND_ESHOOT);
     preShoot = AT_REST;
 }

@@ -23,11 +23,13 @@ EnemyBullet::EnemyBullet() : ObjBullet(-100, -100) {
     exists = false;
 }
 
-std::shared_ptr<EnemyBullet> EnemyBullet::fire(double X, double Y, double VX, double VY, int Type, double Life) {
+std::shared_ptr<EnemyBullet> EnemyBullet::fire(double X, double Y, double VX, double VY, int Type, double Life,
+                                               const std::string& Shooter) {
     if (!PlayState::lyrBullets) return nullptr;
     auto shot = PlayState::lyrBullets->recycle<EnemyBullet>();
     PlayState::lyrBullets->add(shot);
     shot->respawn(X, Y, VX, VY, Type, Life);
+    shot->shooter = Shooter;
     return shot;
 }
 
@@ -35,6 +37,7 @@ void EnemyBullet::respawn(double X, double Y, double VX, double VY, int Type, do
     reset(X, Y);
     visible = true;
     hit = 0;
+    shooter.clear();
     velocity = {VX * hardFactor(), VY * hardFactor()};
     acceleration = {0, 0};
     _type = Type;

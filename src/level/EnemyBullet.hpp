@@ -9,6 +9,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "level/Countdown.hpp"
 #include "level/ObjBullet.hpp"
@@ -39,11 +40,15 @@ public:
     int hit = 0;
     // The after-image; made at the first respawn, revived and killed with the shot.
     std::shared_ptr<Trail> trail;
+    // The class of whoever fired it (empty when not named), for the trace of
+    // the hit it makes.
+    std::string shooter;
 
     // Takes a shot from the level's pool and respawns it with these values:
-    // the one call shooters make. nullptr outside a level.
+    // the one call shooters make (passing their className()). nullptr
+    // outside a level.
     static std::shared_ptr<EnemyBullet> fire(double X, double Y, double VX, double VY, int Type = NORMAL,
-                                             double Life = LIFE);
+                                             double Life = LIFE, const std::string& Shooter = {});
 
     // Starts the shot with its 2x2 box's top-left at (X, Y). A shooter that
     // wants gravity sets acceleration afterwards.

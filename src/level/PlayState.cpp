@@ -626,7 +626,11 @@ void PlayState::enemyKilled(Enemy& enemy) {
     const bool counted = !enemy.isBoss;
     if (counted)
         if (auto* count = levelCount()) ++(*count)[1];
-    engine::EventLog::emit("kill", {{"room", _current_room}, {"column", column}, {"row", row}, {"counted", counted}});
+    engine::EventLog::emit("kill", {{"room", _current_room},
+                                    {"column", column},
+                                    {"row", row},
+                                    {"counted", counted},
+                                    {"class", enemy.className()}});
 }
 
 void PlayState::PlayerBumpsEnemy(Enemy& enemy, Player& player) {
@@ -667,7 +671,7 @@ void PlayState::EnemyShootsPlayer(EnemyBullet& bullet, Player& player) {
             else if (player.facing() == engine::side::LEFT && player.x + player.width >= bullet.x) blocked = true;
         }
         if (!blocked) {
-            player.hurtBy(1, bullet.className());
+            player.hurtBy(1, bullet.className(), bullet.shooter);
             player.velocity.x = bullet.x > player.x ? -120 : 120;
         }
     }

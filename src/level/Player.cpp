@@ -536,7 +536,7 @@ void Player::kicked() {
 
 void Player::hurt(double damage) { hurtBy(damage, ""); }
 
-void Player::hurtBy(double damage, const std::string& by) {
+void Player::hurtBy(double damage, const std::string& by, const std::string& shooter) {
     if (frozen()) return;
     if (_shield_on && _shield && _shield->alive && _shield_health >= 0) {
         --_shield_health;
@@ -552,7 +552,8 @@ void Player::hurtBy(double damage, const std::string& by) {
     hurt_counter = 1.0;
     Globals::playSound(Globals::SOUND_HURT);
     if (!Globals::GodMode) engine::Sprite::hurt(damage);
-    engine::EventLog::emit("hurt", {{"health", health}, {"by", by}});
+    if (shooter.empty()) engine::EventLog::emit("hurt", {{"health", health}, {"by", by}});
+    else engine::EventLog::emit("hurt", {{"health", health}, {"by", by}, {"shooter", shooter}});
 }
 
 void Player::kill() {

@@ -111,8 +111,9 @@ public:
     // of invulnerability (at 3x), the hurt sound and the health loss. In god
     // mode (Globals::GodMode, the simulator's --god) everything but the
     // health loss. Each hit that gets through is traced as "hurt" with the
-    // health after it and `by`, the class (or cause, "fall") of the hit.
-    void hurtBy(double damage, const std::string& by);
+    // health after it and `by`, the class (or cause, "fall") of the hit,
+    // and for a shot the `shooter` that fired it when it is known.
+    void hurtBy(double damage, const std::string& by, const std::string& shooter = {});
     // hurtBy with no cause named.
     void hurt(double damage) override;
     // Starts the death: the body hops, plays "dead" and stays drawn until the

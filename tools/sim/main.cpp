@@ -19,6 +19,7 @@
 #include <cerrno>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "enemies/BossMachine.hpp"
@@ -49,7 +50,7 @@ const char* USAGE =
     "                    [--frames N] [--seed S] [--script FILE] [--shot STEP:FILE.png]... [--zoom Z]\n"
     "                    [--trace FILE|-] [--bench] [--draw-every N] [--flush-save STEP]... [--room R]\n"
     "                    [--boss-health H] [--god] [--save FILE] [--hit-boss DAMAGE:EVERY]\n"
-    "                    [--trace-agent N] [--still-enemies]\n";
+    "                    [--trace-agent N] [--still-enemies] [--place C,R]\n";
 
 struct Shot {
     long step;  // -1: the last step
@@ -77,6 +78,8 @@ struct Options {
     // Every this many steps, the agent's place in the trace (0: never).
     long agentEvery = 0;
     bool stillEnemies = false;
+    // The agent's cell (column, row) after the first step: standing in it.
+    std::optional<std::pair<int, int>> place;
 };
 
 [[noreturn]] void usageError(const std::string& msg) {
@@ -140,6 +143,13 @@ Options parseArgs(int argc, char** argv) {
             o.hitEvery = parseNumber(s.substr(colon + 1), "boss hit interval", 1, 100000000);
         }
         else if (a == "--still-enemies") o.stillEnemies = true;
+        else if (a == "--place") {
+            const std::string v = need(i);
+            const std::size_t comma = v.find(',');
+            if (comma == std::string::npos) usageError("bad place \"" + v + "\" (COLUMN,ROW)");
+            o.place = {static_cast<int>(parseNumber(v.substr(0, comma), "place column", 0, 1000)),
+                       static_cast<int>(parseNumber(v.substr(comma + 1), "place row", 0, 1000))};
+        }
         else if (a == "--trace-agent") o.agentEvery = parseNumber(need(i), "agent trace period", 1, 100000000);
         else if (a == "--help" || a == "-h") {
             std::fputs(USAGE, stdout);
@@ -418,6 +428,22 @@ int main(int argc, char** argv) {
                     roomFailed = true;
                     break;
                 }
+            }
+            // The agent moved into a cell of the room (its feet on the cell's floor line).
+            if (step == 0 && opt.place) {
+                if (!PlayState::_p || !dynamic_cast<PlayState*>(game.state())) {
+                    std::fprintf(stderr, "korvenal-sim: --place: the game is not in a level after the first step\n");
+                    roomFailed = true;
+                    break;
+                }
+                Player& p = *PlayState::_p;
+                p.setPosition(opt.place->first * 8.0, (opt.place->second + 1) * 8.0 - p.height);
+                p.last = {p.x, p.y};  // no sweep from where it stood through the walls
+                p.velocity = {0, 0};
+                // The view and the world bounds go with it at once, as after a
+                // room entry: bounds left behind would take it for fallen out.
+                engine::G::camera().snapToTarget();
+                PlayState::fixWorldBounds();
             }
             // As a screen that saves would: the slot is written and the records posted.
             if (opt.flushes.count(step)) Globals::flushSave();
