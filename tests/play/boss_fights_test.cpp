@@ -23,6 +23,8 @@ const std::set<std::string> BOSS1_STATES = {"Entrance", "FirstVolley", "SecondVo
 const std::set<std::string> BOSS2_STATES = {"Entrance", "Chase", "Dive", "Underground", "Climb", "BeforeLoops",
                                             "Loops"};
 const std::set<std::string> BOSS4_STATES = {"Closed", "Open", "Falling", "Fallen", "Rising"};
+const std::set<std::string> BOSS6_STATES = {"Intro", "FirstPhase", "WallBlast", "WallsFall", "Risen",
+                                            "Roar", "AfterRoar", "SecondPhase", "Death", "Over"};
 
 std::set<std::string> statesOf(const SimRun& r, const std::string& boss) {
     std::set<std::string> out;
@@ -45,6 +47,8 @@ struct Fight {
     long frames;
     const char* boss;
     const std::set<std::string>* states;
+    // Sounds go to the recording output (traced) rather than to no device.
+    bool recording = false;
 };
 
 // Test names and failure messages show the fight by its name.
@@ -57,7 +61,8 @@ class BossFightRun : public ::testing::TestWithParam<Fight> {};
 TEST_P(BossFightRun, AFightAtFullHealthGoesThroughEveryStateAndEndsInTheLevelsVictory) {
     const Fight& f = GetParam();
     SimRun r = sim_run::run("--start level:" + std::to_string(f.level) + " --room " + std::to_string(f.room) +
-                                " --difficulty " + std::to_string(f.difficulty) + " --god --hit-boss " + f.hits,
+                                " --difficulty " + std::to_string(f.difficulty) + " --god --hit-boss " + f.hits +
+                                (f.recording ? " --audio recording" : ""),
                             "", f.frames);
     ASSERT_EQ(r.exitCode, 0) << r.err;
     // The boss started at its full health.
@@ -71,6 +76,11 @@ TEST_P(BossFightRun, AFightAtFullHealthGoesThroughEveryStateAndEndsInTheLevelsVi
     EXPECT_EQ(clear->number("level"), f.level);
     EXPECT_EQ(clear->number("difficulty"), f.difficulty);
     EXPECT_TRUE(r.of("death").empty()) << r.trace();
+    // The final boss's roar and the remix it brings were heard.
+    if (f.recording) {
+        EXPECT_TRUE(r.first("sound", "id", "assets/sounds/roar.wav")) << r.trace();
+        EXPECT_TRUE(r.first("sound", "id", "assets/music/game_boss_remix.ogg")) << r.trace();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -80,7 +90,9 @@ INSTANTIATE_TEST_SUITE_P(
                       Fight{"SnakeEasy", 1, 11, 0, "2:18", 4200, "EnemyBoss2", &BOSS2_STATES},
                       Fight{"SnakeHard", 1, 11, 1, "8:18", 4200, "EnemyBoss2", &BOSS2_STATES},
                       Fight{"EyeEasy", 3, 21, 0, "4:18", 2600, "EnemyBoss4", &BOSS4_STATES},
-                      Fight{"EyeHard", 3, 21, 1, "12:18", 2600, "EnemyBoss4", &BOSS4_STATES}),
+                      Fight{"EyeHard", 3, 21, 1, "12:18", 2600, "EnemyBoss4", &BOSS4_STATES},
+                      Fight{"FinalEasy", 5, 34, 0, "10:18", 3600, "EnemyBoss6", &BOSS6_STATES},
+                      Fight{"FinalHard", 5, 34, 1, "30:18", 3600, "EnemyBoss6", &BOSS6_STATES, true}),
     [](const ::testing::TestParamInfo<Fight>& info) { return std::string(info.param.name); });
 
 TEST(BossFightRuns, TheBossRushFightsTheBeastAndTheSnakeThroughAndMovesOn) {
