@@ -119,3 +119,41 @@ TEST(BossFightRuns, TheBossRushFightsTheEyeThroughAndMovesOn) {
     EXPECT_TRUE(reached) << r.trace();
     EXPECT_TRUE(r.of("death").empty()) << r.trace();
 }
+
+namespace {
+
+class BossRushRun : public ::testing::TestWithParam<int> {};
+
+}  // namespace
+
+// The whole rush, each agent: seven rooms, each boss beaten in turn, the
+// rewards between them and the result at the end. The bosses built so far
+// fight as themselves; the final boss goes through every state of its fight.
+TEST_P(BossRushRun, TheWholeRushRunsFromTheFirstRoomToItsResult) {
+    const int character = GetParam();
+    SimRun r = sim_run::run("--start rush --character " + std::to_string(character) + " --god --hit-boss 4:18", "",
+                            16000);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    long previous = 0;
+    for (int room = 35; room <= 41; ++room) {
+        SCOPED_TRACE(room);
+        const long at = defeatedAt(r, room);
+        EXPECT_GT(at, previous) << r.trace();
+        previous = at;
+    }
+    const Event* result = r.first("substate", "name", "BossRushEnd");
+    ASSERT_TRUE(result) << r.trace();
+    EXPECT_GT(result->step, previous);
+    std::set<std::string> fought;
+    for (const Event& e : r.of("boss_state")) fought.insert(e.text("boss"));
+    for (const char* boss : {"EnemyBoss1", "EnemyBoss2", "EnemyBoss4", "EnemyBoss6"})
+        EXPECT_TRUE(fought.count(boss)) << boss << "\n" << r.trace();
+    EXPECT_EQ(statesOf(r, "EnemyBoss6"), BOSS6_STATES) << r.trace();
+    EXPECT_TRUE(r.of("death").empty()) << r.trace();
+    EXPECT_TRUE(r.of("level_clear").empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Agents, BossRushRun, ::testing::Values(0, 1),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return std::string(info.param == 0 ? "Gun" : "Melee");
+                         });
