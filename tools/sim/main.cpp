@@ -26,10 +26,12 @@
 #include "enemies/Fighter.hpp"
 #include "enemies/StandInEnemy.hpp"
 #include "engine/game.hpp"
+#include "engine/audio_recording.hpp"
 #include "engine/gamepad.hpp"
 #include "engine/log.hpp"
 #include "engine/platform/headless/headless_platform.hpp"
 #include "engine/renderer.hpp"
+#include "engine/sound.hpp"
 #include "level/Enemy.hpp"
 #include "level/EnemyCatalogue.hpp"
 #include "level/PlayState.hpp"
@@ -50,7 +52,7 @@ const char* USAGE =
     "                    [--frames N] [--seed S] [--script FILE] [--shot STEP:FILE.png]... [--zoom Z]\n"
     "                    [--trace FILE|-] [--bench] [--draw-every N] [--flush-save STEP]... [--room R]\n"
     "                    [--boss-health H] [--god] [--save FILE] [--hit-boss DAMAGE:EVERY]\n"
-    "                    [--trace-agent N] [--still-enemies] [--place C,R]\n";
+    "                    [--trace-agent N] [--still-enemies] [--place C,R] [--audio none|recording]\n";
 
 struct Shot {
     long step;  // -1: the last step
@@ -80,6 +82,9 @@ struct Options {
     bool stillEnemies = false;
     // The agent's cell (column, row) after the first step: standing in it.
     std::optional<std::pair<int, int>> place;
+    // --audio recording: sounds go to an output that plays nothing and
+    // remembers them (each start is traced as `sound`); none: no device.
+    bool recordAudio = false;
 };
 
 [[noreturn]] void usageError(const std::string& msg) {
@@ -150,6 +155,11 @@ Options parseArgs(int argc, char** argv) {
             o.place = {static_cast<int>(parseNumber(v.substr(0, comma), "place column", 0, 1000)),
                        static_cast<int>(parseNumber(v.substr(comma + 1), "place row", 0, 1000))};
         }
+        else if (a == "--audio") {
+            std::string s = need(i);
+            if (s != "none" && s != "recording") usageError("bad audio output \"" + s + "\" (none|recording)");
+            o.recordAudio = s == "recording";
+        }
         else if (a == "--trace-agent") o.agentEvery = parseNumber(need(i), "agent trace period", 1, 100000000);
         else if (a == "--help" || a == "-h") {
             std::fputs(USAGE, stdout);
@@ -201,6 +211,19 @@ void hitBoss(engine::Game& game, double damage) {
     auto* fight = dynamic_cast<BossFight*>(boss);
     Enemy* target = fight ? fight->hitTarget() : boss;
     if (target) level->hitEnemy(*target, damage);
+}
+
+// The sounds and tracks started on the recording output since the last
+// call, one event each: {"type":"sound","id":"assets/sounds/roar.wav","stream":false}.
+void traceSounds(engine::RecordingAudioOutput& out) {
+    for (const auto& c : out.calls()) {
+        if (c.kind != engine::RecordingAudioOutput::Call::PLAY_EFFECT &&
+            c.kind != engine::RecordingAudioOutput::Call::PLAY_STREAM)
+            continue;
+        engine::EventLog::emit("sound", {{"id", c.id},
+                                         {"stream", c.kind == engine::RecordingAudioOutput::Call::PLAY_STREAM}});
+    }
+    out.clearCalls();
 }
 
 // Where the agent is, for whoever writes a script: its box's top-left in
@@ -342,6 +365,7 @@ int main(int argc, char** argv) {
         }
     }
 
+    engine::RecordingAudioOutput recorder;
     bool shotFailed = false, roomFailed = false;
     Timing stepTime, drawTime;
     long steadySteps = 0, draws = 0;
@@ -352,6 +376,7 @@ int main(int argc, char** argv) {
         // The agent takes no damage; hits are still traced.
         Globals::GodMode = opt.god;
         if (opt.stillEnemies) installStillEnemies();
+        if (opt.recordAudio) game.sound->setOutput(&recorder);
         std::set<int> held;
         // A script that names pad inputs plugs in one virtual pad before the first step.
         const int pad = script.usesPad() ? platform.connectPad() : -1;
@@ -447,6 +472,7 @@ int main(int argc, char** argv) {
             }
             // As a screen that saves would: the slot is written and the records posted.
             if (opt.flushes.count(step)) Globals::flushSave();
+            if (opt.recordAudio) traceSounds(recorder);
             if (opt.hitEvery > 0 && (step + 1) % opt.hitEvery == 0) hitBoss(game, opt.hitDamage);
             if (opt.agentEvery > 0 && step % opt.agentEvery == 0 && PlayState::_p && dynamic_cast<PlayState*>(game.state()))
                 traceAgent(*PlayState::_p);
@@ -485,6 +511,7 @@ int main(int argc, char** argv) {
         runCpuSeconds = cpuSeconds() - cpuStart;
     });
     engine::EventLog::setSink(nullptr);
+    if (opt.recordAudio && engine::G::hasGame()) engine::G::sound().setOutput(nullptr);
     if (rc != 0 || roomFailed) return 1;
     for (auto& s : opt.shots)
         if (s.step >= opt.frames) {
