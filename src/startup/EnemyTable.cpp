@@ -22,6 +22,7 @@
 #include "enemies/EnemyTurret.hpp"
 #include "enemies/StandInBoss.hpp"
 #include "enemies/StandInEnemy.hpp"
+#include "enemies/blackhand/EnemyBlackHand.hpp"
 #include "enemies/boss2/EnemyBoss2.hpp"
 
 namespace {
@@ -92,7 +93,7 @@ const std::vector<EnemyTable::BossKind>& EnemyTable::bosses() {
         {4, "EnemyBoss4", std::nullopt, bossPlacingItself<EnemyBoss4>()},
         {5, "EnemyBoss5", std::nullopt, standInBoss(5)},
         {6, "EnemyBoss6", std::nullopt, standInBoss(6)},
-        {7, "EnemyBlackHand", Point{86, 36}, standInBoss(7)},
+        {7, "EnemyBlackHand", Point{86, 36}, bossAt<EnemyBlackHand>()},
     };
     return BOSSES;
 }

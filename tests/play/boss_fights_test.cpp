@@ -23,12 +23,20 @@ const std::set<std::string> BOSS1_STATES = {"Entrance", "FirstVolley", "SecondVo
 const std::set<std::string> BOSS2_STATES = {"Entrance", "Chase", "Dive", "Underground", "Climb", "BeforeLoops",
                                             "Loops"};
 const std::set<std::string> BOSS4_STATES = {"Closed", "Open", "Falling", "Fallen", "Rising"};
+const std::set<std::string> BLACK_HAND_STATES = {"Hovering", "Fighting"};
 
 std::set<std::string> statesOf(const SimRun& r, const std::string& boss) {
     std::set<std::string> out;
     for (const Event& e : r.of("boss_state"))
         if (e.text("boss") == boss) out.insert(e.text("state"));
     return out;
+}
+
+// The step at which the agent entered the room (-1: never).
+long enteredAt(const SimRun& r, int room) {
+    for (const Event& e : r.of("room"))
+        if (e.number("number") == room) return e.step;
+    return -1;
 }
 
 // The step at which the boss of the room reported 0 or less.
@@ -105,5 +113,57 @@ TEST(BossFightRuns, TheBossRushFightsTheEyeThroughAndMovesOn) {
     bool reached = false;
     for (const Event& e : r.of("room")) reached = reached || e.number("number") == 40;
     EXPECT_TRUE(reached) << r.trace();
+    EXPECT_TRUE(r.of("death").empty()) << r.trace();
+}
+
+// The third level's two fights in one run: the black hand's defeat opens the
+// way to the next room, whose boss ends the level.
+struct TwoFights {
+    const char* name;
+    int difficulty;
+    const char* hits;
+};
+
+void PrintTo(const TwoFights& f, std::ostream* os) { *os << f.name; }
+
+class ThirdLevelFights : public ::testing::TestWithParam<TwoFights> {};
+
+TEST_P(ThirdLevelFights, TheBlackHandsDefeatLeadsToTheNextRoomWhoseBossEndsTheLevel) {
+    const TwoFights& f = GetParam();
+    SimRun r = sim_run::run("--start level:2 --room 17 --difficulty " + std::to_string(f.difficulty) +
+                                " --god --hit-boss " + f.hits,
+                            "", 6000);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const Event* first = r.first("boss");
+    ASSERT_TRUE(first) << r.trace();
+    EXPECT_EQ(first->number("room"), 17);
+    EXPECT_EQ(first->number("health"), first->number("max"));
+    EXPECT_EQ(statesOf(r, "EnemyBlackHand"), BLACK_HAND_STATES) << r.trace();
+    const long midDefeat = defeatedAt(r, 17);
+    ASSERT_GT(midDefeat, 0) << r.trace();
+    // Not the level's end: the next room, about three seconds later.
+    const long next = enteredAt(r, 18);
+    ASSERT_GT(next, midDefeat) << r.trace();
+    EXPECT_NEAR(next - midDefeat, 180, 5);
+    const Event* clear = r.first("level_clear");
+    ASSERT_TRUE(clear) << r.trace();
+    EXPECT_GT(clear->step, defeatedAt(r, 18));
+    EXPECT_GT(defeatedAt(r, 18), next);
+    EXPECT_EQ(clear->number("level"), 2);
+    EXPECT_EQ(clear->number("difficulty"), f.difficulty);
+    EXPECT_TRUE(r.of("death").empty()) << r.trace();
+}
+
+INSTANTIATE_TEST_SUITE_P(Bosses, ThirdLevelFights,
+                         ::testing::Values(TwoFights{"Easy", 0, "2:18"}, TwoFights{"Hard", 1, "6:18"}),
+                         [](const ::testing::TestParamInfo<TwoFights>& info) { return std::string(info.param.name); });
+
+TEST(BossFightRuns, TheBossRushFightsTheBlackHandAndTheNextBossThroughAndMovesOn) {
+    SimRun r = sim_run::run("--start rush --room 37 --god --hit-boss 2:18", "", 6000);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(statesOf(r, "EnemyBlackHand"), BLACK_HAND_STATES) << r.trace();
+    EXPECT_GT(defeatedAt(r, 37), 0) << r.trace();
+    EXPECT_GT(defeatedAt(r, 38), defeatedAt(r, 37)) << r.trace();
+    EXPECT_GT(enteredAt(r, 39), defeatedAt(r, 38)) << r.trace();
     EXPECT_TRUE(r.of("death").empty()) << r.trace();
 }
