@@ -7,6 +7,7 @@
 namespace {
 
 constexpr const char* SPARKS = "assets/images/sparks.png";
+constexpr const char* DEBRIS = "assets/images/tiles_explode.png";
 constexpr int PARTICLE_COUNT = 80;
 constexpr double LIFE = 5;
 constexpr double FALL = 80;
@@ -28,3 +29,5 @@ std::shared_ptr<engine::Emitter> makeBurst(const char* image, BurstSpeeds speeds
 }
 
 std::shared_ptr<engine::Emitter> makeDeathSparks(double accelerationX) { return makeBurst(SPARKS, {}, accelerationX); }
+
+std::shared_ptr<engine::Emitter> makeDebris(BurstSpeeds speeds) { return makeBurst(DEBRIS, speeds); }

@@ -18,6 +18,8 @@ struct BurstSpeeds {
 
 // accelerationX: the sideways pull on the sparks (0: they fall straight).
 std::shared_ptr<engine::Emitter> makeDeathSparks(double accelerationX);
+// The tile debris of a wall broken through, bursting as the sparks do.
+std::shared_ptr<engine::Emitter> makeDebris(BurstSpeeds speeds = {});
 // A burst of the image's frames (square frames of its height), each particle
 // showing one of them, falling as the sparks do.
 std::shared_ptr<engine::Emitter> makeBurst(const char* image, BurstSpeeds speeds = {}, double accelerationX = 0);

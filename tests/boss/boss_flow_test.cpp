@@ -262,9 +262,9 @@ TEST_F(Level3Test, TheMidBossRoomLeadsToTheNextBossRoomInsteadOfEndingTheLevel) 
     steps(1);
     EXPECT_EQ(state->bossFightState, PlayState::BossFight::ALIVE);
     EXPECT_FALSE(Globals::Freeze);
-    auto boss = std::dynamic_pointer_cast<StandInBoss>(PlayState::_room->enemies.at(0));
-    ASSERT_TRUE(boss);
-    EXPECT_EQ(boss->number, 3);
+    auto boss = PlayState::_room->enemies.at(0);
+    ASSERT_TRUE(dynamic_cast<BossFight*>(boss.get()));
+    EXPECT_STREQ(dynamic_cast<BossFight&>(*boss).bossName(), "EnemyBoss3");
 
     // Its defeat ends the third level with the mid-game scene.
     defeat(*boss);

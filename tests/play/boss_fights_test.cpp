@@ -26,6 +26,7 @@ const std::set<std::string> BOSS4_STATES = {"Closed", "Open", "Falling", "Fallen
 const std::set<std::string> BOSS5_STATES = {"Start",  "EnterCharge", "Wait",    "Choose", "Charge",
                                             "FishPass", "EnterFish", "WaitFish", "Follow", "Shoot"};
 const std::set<std::string> BLACK_HAND_STATES = {"Hovering", "Fighting"};
+const std::set<std::string> MECH_STATES = {"FirstPhase", "SecondPhase"};
 
 std::set<std::string> statesOf(const SimRun& r, const std::string& boss) {
     std::set<std::string> out;
@@ -89,6 +90,8 @@ INSTANTIATE_TEST_SUITE_P(
                       Fight{"BeastHard", 0, 5, 1, "6:18", 2400, "EnemyBoss1", &BOSS1_STATES},
                       Fight{"SnakeEasy", 1, 11, 0, "2:18", 4200, "EnemyBoss2", &BOSS2_STATES},
                       Fight{"SnakeHard", 1, 11, 1, "8:18", 4200, "EnemyBoss2", &BOSS2_STATES},
+                      Fight{"MechEasy", 2, 18, 0, "2:18", 2800, "EnemyBoss3", &MECH_STATES},
+                      Fight{"MechHard", 2, 18, 1, "6:18", 2800, "EnemyBoss3", &MECH_STATES},
                       Fight{"EyeEasy", 3, 21, 0, "4:18", 2600, "EnemyBoss4", &BOSS4_STATES},
                       Fight{"EyeHard", 3, 21, 1, "12:18", 2600, "EnemyBoss4", &BOSS4_STATES},
                       Fight{"SharkEasy", 4, 26, 0, "2:18", 4500, "EnemyBoss5", &BOSS5_STATES},
@@ -144,6 +147,7 @@ TEST_P(ThirdLevelFights, TheBlackHandsDefeatLeadsToTheNextRoomWhoseBossEndsTheLe
     EXPECT_EQ(first->number("room"), 17);
     EXPECT_EQ(first->number("health"), first->number("max"));
     EXPECT_EQ(statesOf(r, "EnemyBlackHand"), BLACK_HAND_STATES) << r.trace();
+    EXPECT_EQ(statesOf(r, "EnemyBoss3"), MECH_STATES) << r.trace();
     const long midDefeat = defeatedAt(r, 17);
     ASSERT_GT(midDefeat, 0) << r.trace();
     // Not the level's end: the next room, about three seconds later.
@@ -163,10 +167,11 @@ INSTANTIATE_TEST_SUITE_P(Bosses, ThirdLevelFights,
                          ::testing::Values(TwoFights{"Easy", 0, "2:18"}, TwoFights{"Hard", 1, "6:18"}),
                          [](const ::testing::TestParamInfo<TwoFights>& info) { return std::string(info.param.name); });
 
-TEST(BossFightRuns, TheBossRushFightsTheBlackHandAndTheNextBossThroughAndMovesOn) {
+TEST(BossFightRuns, TheBossRushFightsTheBlackHandAndTheMechThroughAndMovesOn) {
     SimRun r = sim_run::run("--start rush --room 37 --god --hit-boss 2:18", "", 6000);
     ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(statesOf(r, "EnemyBlackHand"), BLACK_HAND_STATES) << r.trace();
+    EXPECT_EQ(statesOf(r, "EnemyBoss3"), MECH_STATES) << r.trace();
     EXPECT_GT(defeatedAt(r, 37), 0) << r.trace();
     EXPECT_GT(defeatedAt(r, 38), defeatedAt(r, 37)) << r.trace();
     EXPECT_GT(enteredAt(r, 39), defeatedAt(r, 38)) << r.trace();

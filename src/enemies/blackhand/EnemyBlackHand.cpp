@@ -4,6 +4,7 @@
 
 #include "enemies/DeathSparks.hpp"
 #include "enemies/Enemy1.hpp"
+#include "enemies/InertSight.hpp"
 #include "enemies/blackhand/EnemyBossComputer.hpp"
 #include "engine/camera.hpp"
 #include "engine/emitter.hpp"
@@ -20,8 +21,6 @@
 namespace {
 
 using State = EnemyBlackHand::State;
-
-constexpr const char* DEBRIS = "assets/images/tiles_explode.png";
 
 constexpr double BOX_W = 6, BOX_H = 10;
 constexpr double OFFSET_X = 3, OFFSET_Y = 2;
@@ -65,20 +64,11 @@ const char* EnemyBlackHand::stateName(State s) {
 EnemyBlackHand::EnemyBlackHand(double X, double Y)
     : Enemy(X, Y, IMAGE, 1, 12, 12), machine("EnemyBlackHand", State::Hovering, &EnemyBlackHand::stateName) {
     health = HEALTH;
-    attack_timer = 6.0;
-    attack_ani_timer = 2.0;
-    attack_range = 5;
+    setInertSight(*this);
     HeartChance = 0;
     weakhead = false;
     isBoss = true;
     harmless = false;
-    // Inert: Movement is scripted.
-    seeplayer_set = 2;
-    min_range = 1;
-    max_range = 20;
-    sight_range = 10;
-    mode_seeplayer = Mode::CHASE;
-    mode_noseeplayer = Mode::WANDER;
 
     width = BOX_W;
     height = BOX_H;
@@ -95,7 +85,7 @@ EnemyBlackHand::EnemyBlackHand(double X, double Y)
     setFacing(engine::side::LEFT);
 
     _sparks = makeDeathSparks(0);
-    _explode = makeBurst(DEBRIS);
+    _explode = makeDebris();
     SetDifficulty(true);
 }
 

@@ -1,6 +1,7 @@
 #include "enemies/blackhand/EnemyBossComputer.hpp"
 
 #include "enemies/DeathSparks.hpp"
+#include "enemies/InertSight.hpp"
 #include "engine/camera.hpp"
 #include "engine/emitter.hpp"
 #include "engine/game.hpp"
@@ -30,16 +31,7 @@ EnemyBossComputer::EnemyBossComputer(double X, double Y) : Enemy(X, Y, IMAGE, 1,
     HeartChance = 0;
     weakhead = false;
     isBoss = true;
-    // Inert: it never looks for the agent.
-    attack_range = 5;
-    attack_timer = 6.0;
-    attack_ani_timer = 2.0;
-    seeplayer_set = 2;
-    min_range = 1;
-    max_range = 20;
-    sight_range = 10;
-    mode_seeplayer = Mode::CHASE;
-    mode_noseeplayer = Mode::WANDER;
+    setInertSight(*this);
     _sparks = makeDeathSparks(0);
 
     animation.add("normal", {0}, 10);
