@@ -23,7 +23,9 @@
 #include "enemies/EnemyTurret.hpp"
 #include "enemies/StandInBoss.hpp"
 #include "enemies/StandInEnemy.hpp"
+#include "enemies/blackhand/EnemyBlackHand.hpp"
 #include "enemies/boss2/EnemyBoss2.hpp"
+#include "enemies/boss3/EnemyBoss3.hpp"
 #include "enemies/boss6/EnemyBoss6.hpp"
 
 namespace {
@@ -90,11 +92,11 @@ const std::vector<EnemyTable::BossKind>& EnemyTable::bosses() {
     static const std::vector<BossKind> BOSSES = {
         {1, "EnemyBoss1", Point{91, 44}, bossAt<EnemyBoss1>()},
         {2, "EnemyBoss2", Point{80, 80}, bossAt<EnemyBoss2>()},
-        {3, "EnemyBoss3", Point{8, 48}, standInBoss(3)},
+        {3, "EnemyBoss3", Point{8, 48}, bossAt<EnemyBoss3>()},
         {4, "EnemyBoss4", std::nullopt, bossPlacingItself<EnemyBoss4>()},
         {5, "EnemyBoss5", std::nullopt, bossPlacingItself<EnemyBoss5>()},
         {6, "EnemyBoss6", std::nullopt, bossPlacingItself<EnemyBoss6>()},
-        {7, "EnemyBlackHand", Point{86, 36}, standInBoss(7)},
+        {7, "EnemyBlackHand", Point{86, 36}, bossAt<EnemyBlackHand>()},
     };
     return BOSSES;
 }

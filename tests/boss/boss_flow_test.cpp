@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "level/Enemy.hpp"
+#include "enemies/BossMachine.hpp"
 #include "enemies/StandInBoss.hpp"
 #include "engine/log.hpp"
 #include "level/Messages.hpp"
@@ -251,8 +252,9 @@ TEST_F(HardBossTest, HardWantsEverythingAndAnEmptyLevelCountsAsComplete) {
 }
 
 TEST_F(Level3Test, TheMidBossRoomLeadsToTheNextBossRoomInsteadOfEndingTheLevel) {
-    auto& mid = dynamic_cast<StandInBoss&>(enterBossRoom(17));
-    EXPECT_EQ(mid.number, 7);
+    Enemy& mid = enterBossRoom(17);
+    ASSERT_TRUE(dynamic_cast<BossFight*>(&mid));
+    EXPECT_STREQ(dynamic_cast<BossFight&>(mid).bossName(), "EnemyBlackHand");
     defeat(mid);
     for (int i = 0; i < 200 && PlayState::_current_room == 17; ++i) steps(1);
     EXPECT_EQ(PlayState::_current_room, 18);
@@ -261,9 +263,9 @@ TEST_F(Level3Test, TheMidBossRoomLeadsToTheNextBossRoomInsteadOfEndingTheLevel) 
     steps(1);
     EXPECT_EQ(state->bossFightState, PlayState::BossFight::ALIVE);
     EXPECT_FALSE(Globals::Freeze);
-    auto boss = std::dynamic_pointer_cast<StandInBoss>(PlayState::_room->enemies.at(0));
-    ASSERT_TRUE(boss);
-    EXPECT_EQ(boss->number, 3);
+    auto boss = PlayState::_room->enemies.at(0);
+    ASSERT_TRUE(dynamic_cast<BossFight*>(boss.get()));
+    EXPECT_STREQ(dynamic_cast<BossFight&>(*boss).bossName(), "EnemyBoss3");
 
     // Its defeat ends the third level with the mid-game scene.
     defeat(*boss);

@@ -27,12 +27,21 @@ const std::set<std::string> BOSS5_STATES = {"Start",  "EnterCharge", "Wait",    
                                             "FishPass", "EnterFish", "WaitFish", "Follow", "Shoot"};
 const std::set<std::string> BOSS6_STATES = {"Intro", "FirstPhase", "WallBlast", "WallsFall", "Risen",
                                             "Roar", "AfterRoar", "SecondPhase", "Death", "Over"};
+const std::set<std::string> BLACK_HAND_STATES = {"Hovering", "Fighting"};
+const std::set<std::string> MECH_STATES = {"FirstPhase", "SecondPhase"};
 
 std::set<std::string> statesOf(const SimRun& r, const std::string& boss) {
     std::set<std::string> out;
     for (const Event& e : r.of("boss_state"))
         if (e.text("boss") == boss) out.insert(e.text("state"));
     return out;
+}
+
+// The step at which the agent entered the room (-1: never).
+long enteredAt(const SimRun& r, int room) {
+    for (const Event& e : r.of("room"))
+        if (e.number("number") == room) return e.step;
+    return -1;
 }
 
 // The step at which the boss of the room reported 0 or less.
@@ -91,6 +100,8 @@ INSTANTIATE_TEST_SUITE_P(
                       Fight{"BeastHard", 0, 5, 1, "6:18", 2400, "EnemyBoss1", &BOSS1_STATES},
                       Fight{"SnakeEasy", 1, 11, 0, "2:18", 4200, "EnemyBoss2", &BOSS2_STATES},
                       Fight{"SnakeHard", 1, 11, 1, "8:18", 4200, "EnemyBoss2", &BOSS2_STATES},
+                      Fight{"MechEasy", 2, 18, 0, "2:18", 2800, "EnemyBoss3", &MECH_STATES},
+                      Fight{"MechHard", 2, 18, 1, "6:18", 2800, "EnemyBoss3", &MECH_STATES},
                       Fight{"EyeEasy", 3, 21, 0, "4:18", 2600, "EnemyBoss4", &BOSS4_STATES},
                       Fight{"EyeHard", 3, 21, 1, "12:18", 2600, "EnemyBoss4", &BOSS4_STATES},
                       Fight{"SharkEasy", 4, 26, 0, "2:18", 4500, "EnemyBoss5", &BOSS5_STATES},
@@ -151,7 +162,7 @@ TEST_P(BossRushRun, TheWholeRushRunsFromTheFirstRoomToItsResult) {
     EXPECT_GT(result->step, previous);
     std::set<std::string> fought;
     for (const Event& e : r.of("boss_state")) fought.insert(e.text("boss"));
-    for (const char* boss : {"EnemyBoss1", "EnemyBoss2", "EnemyBoss4", "EnemyBoss5", "EnemyBoss6"})
+    for (const char* boss : {"EnemyBoss1", "EnemyBoss2", "EnemyBlackHand", "EnemyBoss3", "EnemyBoss4", "EnemyBoss5", "EnemyBoss6"})
         EXPECT_TRUE(fought.count(boss)) << boss << "\n" << r.trace();
     EXPECT_EQ(statesOf(r, "EnemyBoss6"), BOSS6_STATES) << r.trace();
     EXPECT_TRUE(r.of("death").empty()) << r.trace();
@@ -162,3 +173,57 @@ INSTANTIATE_TEST_SUITE_P(Agents, BossRushRun, ::testing::Values(0, 1),
                          [](const ::testing::TestParamInfo<int>& info) {
                              return std::string(info.param == 0 ? "Gun" : "Melee");
                          });
+
+// The third level's two fights in one run: the black hand's defeat opens the
+// way to the next room, whose boss ends the level.
+struct TwoFights {
+    const char* name;
+    int difficulty;
+    const char* hits;
+};
+
+void PrintTo(const TwoFights& f, std::ostream* os) { *os << f.name; }
+
+class ThirdLevelFights : public ::testing::TestWithParam<TwoFights> {};
+
+TEST_P(ThirdLevelFights, TheBlackHandsDefeatLeadsToTheNextRoomWhoseBossEndsTheLevel) {
+    const TwoFights& f = GetParam();
+    SimRun r = sim_run::run("--start level:2 --room 17 --difficulty " + std::to_string(f.difficulty) +
+                                " --god --hit-boss " + f.hits,
+                            "", 6000);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const Event* first = r.first("boss");
+    ASSERT_TRUE(first) << r.trace();
+    EXPECT_EQ(first->number("room"), 17);
+    EXPECT_EQ(first->number("health"), first->number("max"));
+    EXPECT_EQ(statesOf(r, "EnemyBlackHand"), BLACK_HAND_STATES) << r.trace();
+    EXPECT_EQ(statesOf(r, "EnemyBoss3"), MECH_STATES) << r.trace();
+    const long midDefeat = defeatedAt(r, 17);
+    ASSERT_GT(midDefeat, 0) << r.trace();
+    // Not the level's end: the next room, about three seconds later.
+    const long next = enteredAt(r, 18);
+    ASSERT_GT(next, midDefeat) << r.trace();
+    EXPECT_NEAR(next - midDefeat, 180, 5);
+    const Event* clear = r.first("level_clear");
+    ASSERT_TRUE(clear) << r.trace();
+    EXPECT_GT(clear->step, defeatedAt(r, 18));
+    EXPECT_GT(defeatedAt(r, 18), next);
+    EXPECT_EQ(clear->number("level"), 2);
+    EXPECT_EQ(clear->number("difficulty"), f.difficulty);
+    EXPECT_TRUE(r.of("death").empty()) << r.trace();
+}
+
+INSTANTIATE_TEST_SUITE_P(Bosses, ThirdLevelFights,
+                         ::testing::Values(TwoFights{"Easy", 0, "2:18"}, TwoFights{"Hard", 1, "6:18"}),
+                         [](const ::testing::TestParamInfo<TwoFights>& info) { return std::string(info.param.name); });
+
+TEST(BossFightRuns, TheBossRushFightsTheBlackHandAndTheMechThroughAndMovesOn) {
+    SimRun r = sim_run::run("--start rush --room 37 --god --hit-boss 2:18", "", 6000);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(statesOf(r, "EnemyBlackHand"), BLACK_HAND_STATES) << r.trace();
+    EXPECT_EQ(statesOf(r, "EnemyBoss3"), MECH_STATES) << r.trace();
+    EXPECT_GT(defeatedAt(r, 37), 0) << r.trace();
+    EXPECT_GT(defeatedAt(r, 38), defeatedAt(r, 37)) << r.trace();
+    EXPECT_GT(enteredAt(r, 39), defeatedAt(r, 38)) << r.trace();
+    EXPECT_TRUE(r.of("death").empty()) << r.trace();
+}

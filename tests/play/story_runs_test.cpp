@@ -36,7 +36,7 @@ TEST(StoryRuns, AnIdleTitlePlaysTheIntroAndASkipReturnsToTheTitle) {
 }
 
 TEST(StoryRuns, ClearingTheThirdLevelPlaysTheCutSceneThenTheMap) {
-    SimRun run = sim_run::run("--start level:2 --room 18 --boss-health 3", "clear_level3.txt", 2120);
+    SimRun run = sim_run::run("--start level:2 --room 18 --boss-health 3 --god --hit-boss 2:18", "clear_level3.txt", 2120);
     ASSERT_EQ(run.exitCode, 0) << run.err;
     const Event* exit = run.first("exit");
     ASSERT_TRUE(exit) << run.trace();

@@ -1,0 +1,46 @@
+#include "enemies/boss3/EnemyComet.hpp"
+
+#include "level/PlayState.hpp"
+
+EnemyComet::EnemyComet(double X, double Y) : Enemy(X, Y, IMAGE, 10, 16, 8) {
+    width = 8;
+    height = 6;
+    offset = {8, 1};
+    velocity = {SPEED, 0};
+    health = HEALTH;
+    vulnerable = true;
+    weakhead = false;
+    changeface = false;
+    HeartChance = 0;
+    noWallCollide = true;
+    ignoreBounds = true;
+    sight_range = -1;
+    animation.add("normal", {0, 1, 2, 3}, 5);
+    animation.add("dead", {0}, 10, false);
+    animation.play("normal");
+    SetDifficulty(false);
+}
+
+void EnemyComet::update(double elapsed) {
+    if (!alive) {
+        if (animation.finished()) exists = false;
+        else Enemy::update(elapsed);
+        return;
+    }
+    // Past the room it burns out (unless a hit's hurt time holds it a moment).
+    if (x > BURN_OUT_X) hurt(BURN_OUT_DAMAGE);
+    Enemy::update(elapsed);
+    trail.update(*this, elapsed);
+}
+
+void EnemyComet::kill() {
+    if (!alive) return;
+    PlayState::makeSpark(x + 5, y + 3);
+    trail.kill();
+    Enemy::kill();
+}
+
+void EnemyComet::onDestroy() {
+    trail.destroy();
+    Enemy::onDestroy();
+}
