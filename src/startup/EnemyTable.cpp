@@ -6,6 +6,7 @@
 #include "enemies/EnemyBomber.hpp"
 #include "enemies/EnemyBoss1.hpp"
 #include "enemies/EnemyBoss4.hpp"
+#include "enemies/EnemyBoss5.hpp"
 #include "enemies/EnemyBurstTurret.hpp"
 #include "enemies/EnemyDrone.hpp"
 #include "enemies/EnemyDroneBomber.hpp"
@@ -90,7 +91,7 @@ const std::vector<EnemyTable::BossKind>& EnemyTable::bosses() {
         {2, "EnemyBoss2", Point{80, 80}, bossAt<EnemyBoss2>()},
         {3, "EnemyBoss3", Point{8, 48}, standInBoss(3)},
         {4, "EnemyBoss4", std::nullopt, bossPlacingItself<EnemyBoss4>()},
-        {5, "EnemyBoss5", std::nullopt, standInBoss(5)},
+        {5, "EnemyBoss5", std::nullopt, bossPlacingItself<EnemyBoss5>()},
         {6, "EnemyBoss6", std::nullopt, standInBoss(6)},
         {7, "EnemyBlackHand", Point{86, 36}, standInBoss(7)},
     };

@@ -10,6 +10,7 @@
 #include <set>
 #include <vector>
 
+#include "boss_room_fixture.hpp"
 #include "enemies/EnemyBoss4.hpp"
 #include "enemies/EnemyMiniEye.hpp"
 #include "engine/camera.hpp"
@@ -21,60 +22,25 @@
 #include "level/PlayState.hpp"
 #include "level/Player.hpp"
 #include "level/Room.hpp"
-#include "level_fixture.hpp"
 #include "shell/Globals.hpp"
 
-using level_fixture::LevelTest;
 using State = EnemyBoss4::State;
 
 namespace {
 
-constexpr double STEP = 1.0 / 60.0;
+using boss_room::STEP;
 constexpr int LEVEL = 3;
 constexpr int CHAMBER = 21;
 // The deck the eye lands on: row 13.
 constexpr double FLOOR_Y = 104;
 
-class Boss4Test : public LevelTest {
+class Boss4Test : public boss_room::BossRoomTest<EnemyBoss4> {
 protected:
-    Boss4Test() { startLevel_ = LEVEL; }
-    void SetUp() override {
-        LevelTest::SetUp();
-        Globals::initSounds();
-        Globals::enableGodMode();
-        Globals::CurrentDifficulty = difficulty_;
-        state->SwitchRooms(CHAMBER, -1);
-        boss_ = std::dynamic_pointer_cast<EnemyBoss4>(PlayState::_room->enemies.at(0));
-        ASSERT_TRUE(boss_);
-    }
-    void TearDown() override {
-        Globals::disableGodMode();
-        Globals::CurrentDifficulty = 0;
-        LevelTest::TearDown();
-    }
-    EnemyBoss4& boss() { return *boss_; }
-    // Updates the boss alone (no contacts, no walls).
-    void update(int n) {
-        for (int i = 0; i < n; ++i) boss().update(STEP);
-    }
+    explicit Boss4Test(int difficulty = 0) : BossRoomTest(LEVEL, CHAMBER, difficulty) {}
     // Updates until the boss is in the state (or the limit is reached).
     void updateUntil(State s, int limit = 2000) {
         for (int i = 0; i < limit && !boss().machine.in(s); ++i) boss().update(STEP);
         ASSERT_TRUE(boss().machine.in(s)) << EnemyBoss4::stateName(boss().machine.state());
-    }
-    void putAgent(double x, double y) {
-        PlayState::_p->setPosition(x, y);
-        PlayState::_p->last = {x, y};
-    }
-    std::vector<std::shared_ptr<EnemyBullet>> liveShots() {
-        std::vector<std::shared_ptr<EnemyBullet>> out;
-        PlayState::lyrBullets->forEachOf<EnemyBullet>([&](EnemyBullet& b) {
-            if (b.alive && b.exists) out.push_back(std::static_pointer_cast<EnemyBullet>(b.shared_from_this()));
-        });
-        return out;
-    }
-    void clearShots() {
-        for (auto& s : liveShots()) s->kill();
     }
     std::vector<std::shared_ptr<EnemyMiniEye>> eyes() {
         std::vector<std::shared_ptr<EnemyMiniEye>> out;
@@ -83,14 +49,11 @@ protected:
         });
         return out;
     }
-
-    std::shared_ptr<EnemyBoss4> boss_;
-    int difficulty_ = 0;
 };
 
 class HardBoss4Test : public Boss4Test {
 protected:
-    HardBoss4Test() { difficulty_ = 1; }
+    HardBoss4Test() : Boss4Test(1) {}
 };
 
 }  // namespace

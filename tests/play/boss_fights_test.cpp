@@ -23,6 +23,8 @@ const std::set<std::string> BOSS1_STATES = {"Entrance", "FirstVolley", "SecondVo
 const std::set<std::string> BOSS2_STATES = {"Entrance", "Chase", "Dive", "Underground", "Climb", "BeforeLoops",
                                             "Loops"};
 const std::set<std::string> BOSS4_STATES = {"Closed", "Open", "Falling", "Fallen", "Rising"};
+const std::set<std::string> BOSS5_STATES = {"Start",  "EnterCharge", "Wait",    "Choose", "Charge",
+                                            "FishPass", "EnterFish", "WaitFish", "Follow", "Shoot"};
 
 std::set<std::string> statesOf(const SimRun& r, const std::string& boss) {
     std::set<std::string> out;
@@ -80,7 +82,9 @@ INSTANTIATE_TEST_SUITE_P(
                       Fight{"SnakeEasy", 1, 11, 0, "2:18", 4200, "EnemyBoss2", &BOSS2_STATES},
                       Fight{"SnakeHard", 1, 11, 1, "8:18", 4200, "EnemyBoss2", &BOSS2_STATES},
                       Fight{"EyeEasy", 3, 21, 0, "4:18", 2600, "EnemyBoss4", &BOSS4_STATES},
-                      Fight{"EyeHard", 3, 21, 1, "12:18", 2600, "EnemyBoss4", &BOSS4_STATES}),
+                      Fight{"EyeHard", 3, 21, 1, "12:18", 2600, "EnemyBoss4", &BOSS4_STATES},
+                      Fight{"SharkEasy", 4, 26, 0, "2:18", 4500, "EnemyBoss5", &BOSS5_STATES},
+                      Fight{"SharkHard", 4, 26, 1, "6:18", 4500, "EnemyBoss5", &BOSS5_STATES}),
     [](const ::testing::TestParamInfo<Fight>& info) { return std::string(info.param.name); });
 
 TEST(BossFightRuns, TheBossRushFightsTheBeastAndTheSnakeThroughAndMovesOn) {
@@ -96,14 +100,15 @@ TEST(BossFightRuns, TheBossRushFightsTheBeastAndTheSnakeThroughAndMovesOn) {
     EXPECT_TRUE(r.of("death").empty()) << r.trace();
 }
 
-
-TEST(BossFightRuns, TheBossRushFightsTheEyeThroughAndMovesOn) {
-    SimRun r = sim_run::run("--start rush --room 39 --god --hit-boss 4:16", "", 2000);
+TEST(BossFightRuns, TheBossRushFightsTheEyeAndTheSharkThroughAndMovesOn) {
+    SimRun r = sim_run::run("--start rush --room 39 --god --hit-boss 4:16", "", 4600);
     ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(statesOf(r, "EnemyBoss4"), BOSS4_STATES) << r.trace();
+    EXPECT_EQ(statesOf(r, "EnemyBoss5"), BOSS5_STATES) << r.trace();
     EXPECT_GT(defeatedAt(r, 39), 0) << r.trace();
+    EXPECT_GT(defeatedAt(r, 40), defeatedAt(r, 39)) << r.trace();
     bool reached = false;
-    for (const Event& e : r.of("room")) reached = reached || e.number("number") == 40;
+    for (const Event& e : r.of("room")) reached = reached || e.number("number") == 41;
     EXPECT_TRUE(reached) << r.trace();
     EXPECT_TRUE(r.of("death").empty()) << r.trace();
 }

@@ -1,0 +1,70 @@
+// A boss in its real room: the level started, the room entered on the
+// chosen difficulty with the agent unhurtable, and the boss the room lists
+// first taken as its class. Helpers update the boss alone (no contacts, no
+// walls), place the agent and read the enemy shots in flight.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "engine/group.hpp"
+#include "level/EnemyBullet.hpp"
+#include "level/PlayState.hpp"
+#include "level/Player.hpp"
+#include "level/Room.hpp"
+#include "level_fixture.hpp"
+#include "shell/Globals.hpp"
+
+namespace boss_room {
+
+constexpr double STEP = 1.0 / 60.0;
+
+template <class Boss>
+class BossRoomTest : public level_fixture::LevelTest {
+protected:
+    BossRoomTest(int level, int room, int difficulty) : room_(room), difficulty_(difficulty) {
+        startLevel_ = level;
+    }
+    void SetUp() override {
+        LevelTest::SetUp();
+        Globals::initSounds();
+        Globals::enableGodMode();
+        Globals::CurrentDifficulty = difficulty_;
+        state->SwitchRooms(room_, -1);
+        boss_ = std::dynamic_pointer_cast<Boss>(PlayState::_room->enemies.at(0));
+        ASSERT_TRUE(boss_);
+    }
+    void TearDown() override {
+        Globals::disableGodMode();
+        Globals::CurrentDifficulty = 0;
+        LevelTest::TearDown();
+    }
+    Boss& boss() { return *boss_; }
+    void update(int n) {
+        for (int i = 0; i < n; ++i) boss().update(STEP);
+    }
+    void putAgent(double x, double y) {
+        PlayState::_p->setPosition(x, y);
+        PlayState::_p->last = {x, y};
+    }
+    std::vector<std::shared_ptr<EnemyBullet>> liveShots() {
+        std::vector<std::shared_ptr<EnemyBullet>> out;
+        PlayState::lyrBullets->forEachOf<EnemyBullet>([&](EnemyBullet& b) {
+            if (b.alive && b.exists) out.push_back(std::static_pointer_cast<EnemyBullet>(b.shared_from_this()));
+        });
+        return out;
+    }
+    void clearShots() {
+        for (auto& s : liveShots()) s->kill();
+    }
+
+    std::shared_ptr<Boss> boss_;
+
+private:
+    int room_;
+    int difficulty_;
+};
+
+}  // namespace boss_room
