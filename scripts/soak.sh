@@ -12,14 +12,15 @@
 #
 # Prints every fault as it is found (with the command that repeats it; the
 # run's folder with its trace is kept) and the totals at the end. Exits 1
-# when anything was found. ./test.sh builds the simulator first.
+# when anything was found. ./test.sh builds the simulator first; SIM=PATH
+# soaks another build of it (a copy, so the build can go on meanwhile).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 MINUTES=${1:-30}
 STEPS=${2:-20000}
 JOBS=${3:-2}
-SIM=$(realpath build-test/korvenal-sim 2>/dev/null || true)
-[ -x "$SIM" ] || { echo "soak: no simulator at build-test/korvenal-sim (./test.sh builds it)" >&2; exit 2; }
+SIM=$(realpath "${SIM:-build-test/korvenal-sim}" 2>/dev/null || true)
+[ -x "$SIM" ] || { echo "soak: no simulator at ${SIM:-build-test/korvenal-sim} (./test.sh builds it)" >&2; exit 2; }
 
 WORK=$(mktemp -d /tmp/korvenal-soak.XXXXXX)
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}"
@@ -39,6 +40,7 @@ level_of() {
 # One run: its arguments from the target ("room R" or "flow") and the seed.
 # Prints the simulator's summary line, or FAULT lines.
 run_one() {
+  [ "$(date +%s)" -lt "$END" ] || return 0
   local target=$1 seed=$2 dir="$WORK/run-$1-$2"
   dir=${dir// /-}
   mkdir -p "$dir"
@@ -65,9 +67,9 @@ run_one() {
   fi
 }
 export -f run_one level_of
-export SIM STEPS WORK
-
 END=$(($(date +%s) + MINUTES * 60))
+export SIM STEPS WORK END
+
 SEED=$(date +%s)
 LOG="$WORK/soak.log"
 : >"$LOG"
@@ -86,7 +88,6 @@ while [ "$(date +%s)" -lt "$END" ]; do
   SEED=$((SEED + 44))
   # Runs of a round in a shuffled order, so a short soak still spreads over the levels.
   shuf "$WORK/round" | while IFS='|' read -r target seed; do
-    [ "$(date +%s)" -lt "$END" ] || break
     printf '%s\0%s\0' "$target" "$seed"
   done | xargs -0 -n 2 -P "$JOBS" bash -c 'run_one "$0" "$1"' | tee -a "$LOG" | grep '^FAULT' || true
 done
@@ -99,11 +100,11 @@ awk -v minutes="$MINUTES" '
       split($i, kv, "="); v = kv[2]; sub(/\(.*/, "", v)
       if (kv[1] ~ /^(steps|level_steps|rooms|deaths)$/) sum[kv[1]] += v
       else if (kv[1] == "answered") answered[v]++
-      else if (kv[1] != "seed" && v + 0 > peak[kv[1]] + 0) { peak[kv[1]] = v; at[kv[1]] = kv[2] }
+      else if (kv[1] != "seed" && (!(kv[1] in peak) || v + 0 > peak[kv[1]] + 0)) { peak[kv[1]] = v; at[kv[1]] = kv[2] }
     }
   }
   END {
-    printf "soak totals: %d runs in %d min, %d steps (%d in a level), %d rooms entered, %d deaths\n", \
+    printf "soak totals: %d runs in %d min, %d steps of random input (%d of them in a level), %d rooms entered, %d deaths\n", \
       runs, minutes, sum["steps"], sum["level_steps"], sum["rooms"], sum["deaths"]
     printf "  answered at the end: %d, quit by the game: %d; faults: %d\n", answered["yes"], answered["quit"], faults
     printf "  peaks: layer members %s, layer slots %s, screen members %s, room enemies %s, tweens %s, timers %s, sounds %s, voices %s\n", \

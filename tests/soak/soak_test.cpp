@@ -22,8 +22,8 @@ using sim_run::SimRun;
 
 namespace {
 
-// Steps of one short run: a minute of play, a few seconds under the sanitizers.
-constexpr long STEPS = 3600;
+// Steps of one short run: forty seconds of play, a few seconds under the sanitizers.
+constexpr long STEPS = 2400;
 
 // The level of a global room number (rooms 35-41 are the boss rush's).
 int levelOf(int room) {

@@ -282,12 +282,12 @@ void soakFault(const std::string& what) {
 
 // The totals of a soak run: traced as `soak` and printed as one line of
 // NAME=VALUE words, which scripts/soak.sh adds up.
-void soakSummary(std::uint64_t seed, long steps, const soak::Checker& checker, const soak::Tally& tally,
-                 const std::string& answered) {
+void soakSummary(std::uint64_t seed, long steps, long levelSteps, const soak::Checker& checker,
+                 const soak::Tally& tally, const std::string& answered) {
     const soak::Peaks& p = checker.peaks();
     engine::EventLog::emit("soak", {{"seed", std::int64_t(seed)},
                                     {"steps", std::int64_t(steps)},
-                                    {"level_steps", std::int64_t(checker.levelSteps())},
+                                    {"level_steps", std::int64_t(levelSteps)},
                                     {"rooms", std::int64_t(tally.rooms)},
                                     {"deaths", std::int64_t(tally.deaths)},
                                     {"layer_members", p.layerMembers},
@@ -304,7 +304,7 @@ void soakSummary(std::uint64_t seed, long steps, const soak::Checker& checker, c
     std::printf("soak seed=%llu steps=%ld level_steps=%ld rooms=%ld deaths=%ld layer_members=%d(%s) "
                 "layer_slots=%d(%s) state_members=%d room_enemies=%d tweens=%d timers=%d sounds=%d voices=%d "
                 "answered=%s\n",
-                static_cast<unsigned long long>(seed), steps, checker.levelSteps(), tally.rooms, tally.deaths,
+                static_cast<unsigned long long>(seed), steps, levelSteps, tally.rooms, tally.deaths,
                 p.layerMembers, p.layerMembersAt.c_str(), p.layerSlots, p.layerSlotsAt.c_str(), p.stateMembers,
                 p.roomEnemies, p.tweens, p.timers, p.sounds, p.voices, answered.c_str());
 }
@@ -418,6 +418,8 @@ int main(int argc, char** argv) {
     // How the soak's end went: "yes" (the game answered its probe), "quit"
     // (the game asked to end), "no".
     std::string answered = "no";
+    // Steps of the soak's own input played in a level (the end's probe left out).
+    long soakLevelSteps = -1;
     Timing stepTime, drawTime;
     long steadySteps = 0, draws = 0;
     double runSeconds = 0, runCpuSeconds = 0;
@@ -616,6 +618,7 @@ int main(int argc, char** argv) {
                 }
                 return true;
             };
+            soakLevelSteps = checker.levelSteps();
             if (soak::probe(game, advance)) answered = "yes";
             else if (answered != "quit" && !soakFailed) {
                 std::fprintf(stderr, "korvenal-sim: soak: the game did not answer the keys after its run\n");
@@ -625,7 +628,9 @@ int main(int argc, char** argv) {
         runSeconds = std::chrono::duration<double>(clock::now() - runStart).count();
         runCpuSeconds = cpuSeconds() - cpuStart;
     });
-    if (opt.soak) soakSummary(*opt.soak, stepsRun, checker, tally, answered);
+    if (opt.soak)
+        soakSummary(*opt.soak, stepsRun, soakLevelSteps >= 0 ? soakLevelSteps : checker.levelSteps(), checker, tally,
+                    answered);
     engine::EventLog::setSink(nullptr);
     if (rc != 0 || roomFailed || soakFailed) return 1;
     for (auto& s : opt.shots)
