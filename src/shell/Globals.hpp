@@ -302,6 +302,11 @@ public:
     static void playSound(int id, std::function<void()> onComplete = {});
     static void playMusic(int id, double fadeIn = -1, int nextTrack = -1);
     static void switchToMusic(int id, double fadeIn = -1, int nextTrack = -1);
+    // Ends the music at once: the music object is destroyed and cleared, and
+    // CurrentMusic forgets it, so the next playMusic starts its track
+    // whatever was playing (destroying the object alone would leave it in
+    // place and every later request would be ignored).
+    static void stopMusic();
     static double set_volumeFX(double v);
     static double set_volumeMusic(double v);
 

@@ -156,6 +156,11 @@ void Globals::switchToMusic(int id, double fadeIn, int nextTrack) {
     CurrentMusic = id;
 }
 
+void Globals::stopMusic() {
+    CurrentMusic = -1;
+    if (auto* ss = soundSystem()) ss->destroyMusic();
+}
+
 double Globals::set_volumeFX(double v) {
     volumeFX = clampVolume(v);
     if (auto* ss = soundSystem()) {

@@ -24,6 +24,7 @@
 #include "enemies/StandInBoss.hpp"
 #include "enemies/StandInEnemy.hpp"
 #include "enemies/boss2/EnemyBoss2.hpp"
+#include "enemies/boss6/EnemyBoss6.hpp"
 
 namespace {
 
@@ -92,7 +93,7 @@ const std::vector<EnemyTable::BossKind>& EnemyTable::bosses() {
         {3, "EnemyBoss3", Point{8, 48}, standInBoss(3)},
         {4, "EnemyBoss4", std::nullopt, bossPlacingItself<EnemyBoss4>()},
         {5, "EnemyBoss5", std::nullopt, bossPlacingItself<EnemyBoss5>()},
-        {6, "EnemyBoss6", std::nullopt, standInBoss(6)},
+        {6, "EnemyBoss6", std::nullopt, bossPlacingItself<EnemyBoss6>()},
         {7, "EnemyBlackHand", Point{86, 36}, standInBoss(7)},
     };
     return BOSSES;

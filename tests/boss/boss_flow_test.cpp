@@ -69,7 +69,8 @@ protected:
         boss._hurt_counter = 0;
         boss.vulnerable = true;
         boss.hurt(boss.health + 5);
-        ASSERT_FALSE(boss.alive);
+        // Dead, or (the final boss) holding its bar at 0.1 through its death fade.
+        ASSERT_TRUE(!boss.alive || Globals::boss_health <= 1);
     }
     // Steps until the level opened its result, or gives up.
     bool stepsUntilSubState(int limit) {
@@ -308,13 +309,15 @@ TEST_F(RushTest, EachBossRoomRewardsAndFadesIntoTheNextUntilTheResult) {
         EXPECT_EQ(PlayState::_current_room, e.room + 1);
         EXPECT_EQ(state->bossFightState, PlayState::BossFight::ALIVE);
     }
-    auto last = std::dynamic_pointer_cast<StandInBoss>(PlayState::_room->enemies.at(0));
-    ASSERT_TRUE(last);
-    EXPECT_EQ(last->number, 6);
+    Enemy& last = boss();
+    EXPECT_EQ(last.className(), "EnemyBoss6");
     steps(70);
+    // Its intro holds the agent (and the clock) for two seconds.
+    while (Globals::PFreeze) steps(1);
     const double time = state->_bossTimer;
-    defeat(*last);
-    ASSERT_TRUE(stepsUntilSubState(200));
+    defeat(last);
+    // Its death fades for four seconds, the clock stopped.
+    ASSERT_TRUE(stepsUntilSubState(200 + 4 * 60));
     auto* result = dynamic_cast<BossRushEnd*>(state->subState().get());
     ASSERT_TRUE(result);
     EXPECT_NEAR(result->yourTime, time, 1.0 / 60);

@@ -25,6 +25,8 @@ const std::set<std::string> BOSS2_STATES = {"Entrance", "Chase", "Dive", "Underg
 const std::set<std::string> BOSS4_STATES = {"Closed", "Open", "Falling", "Fallen", "Rising"};
 const std::set<std::string> BOSS5_STATES = {"Start",  "EnterCharge", "Wait",    "Choose", "Charge",
                                             "FishPass", "EnterFish", "WaitFish", "Follow", "Shoot"};
+const std::set<std::string> BOSS6_STATES = {"Intro", "FirstPhase", "WallBlast", "WallsFall", "Risen",
+                                            "Roar", "AfterRoar", "SecondPhase", "Death", "Over"};
 
 std::set<std::string> statesOf(const SimRun& r, const std::string& boss) {
     std::set<std::string> out;
@@ -47,6 +49,8 @@ struct Fight {
     long frames;
     const char* boss;
     const std::set<std::string>* states;
+    // Sounds go to the recording output (traced) rather than to no device.
+    bool recording = false;
 };
 
 // Test names and failure messages show the fight by its name.
@@ -59,7 +63,8 @@ class BossFightRun : public ::testing::TestWithParam<Fight> {};
 TEST_P(BossFightRun, AFightAtFullHealthGoesThroughEveryStateAndEndsInTheLevelsVictory) {
     const Fight& f = GetParam();
     SimRun r = sim_run::run("--start level:" + std::to_string(f.level) + " --room " + std::to_string(f.room) +
-                                " --difficulty " + std::to_string(f.difficulty) + " --god --hit-boss " + f.hits,
+                                " --difficulty " + std::to_string(f.difficulty) + " --god --hit-boss " + f.hits +
+                                (f.recording ? " --audio recording" : ""),
                             "", f.frames);
     ASSERT_EQ(r.exitCode, 0) << r.err;
     // The boss started at its full health.
@@ -73,6 +78,11 @@ TEST_P(BossFightRun, AFightAtFullHealthGoesThroughEveryStateAndEndsInTheLevelsVi
     EXPECT_EQ(clear->number("level"), f.level);
     EXPECT_EQ(clear->number("difficulty"), f.difficulty);
     EXPECT_TRUE(r.of("death").empty()) << r.trace();
+    // The final boss's roar and the remix it brings were heard.
+    if (f.recording) {
+        EXPECT_TRUE(r.first("sound", "id", "assets/sounds/roar.wav")) << r.trace();
+        EXPECT_TRUE(r.first("sound", "id", "assets/music/game_boss_remix.ogg")) << r.trace();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -84,7 +94,9 @@ INSTANTIATE_TEST_SUITE_P(
                       Fight{"EyeEasy", 3, 21, 0, "4:18", 2600, "EnemyBoss4", &BOSS4_STATES},
                       Fight{"EyeHard", 3, 21, 1, "12:18", 2600, "EnemyBoss4", &BOSS4_STATES},
                       Fight{"SharkEasy", 4, 26, 0, "2:18", 4500, "EnemyBoss5", &BOSS5_STATES},
-                      Fight{"SharkHard", 4, 26, 1, "6:18", 4500, "EnemyBoss5", &BOSS5_STATES}),
+                      Fight{"SharkHard", 4, 26, 1, "6:18", 4500, "EnemyBoss5", &BOSS5_STATES},
+                      Fight{"FinalEasy", 5, 34, 0, "10:18", 3600, "EnemyBoss6", &BOSS6_STATES},
+                      Fight{"FinalHard", 5, 34, 1, "30:18", 3600, "EnemyBoss6", &BOSS6_STATES, true}),
     [](const ::testing::TestParamInfo<Fight>& info) { return std::string(info.param.name); });
 
 TEST(BossFightRuns, TheBossRushFightsTheBeastAndTheSnakeThroughAndMovesOn) {
@@ -112,3 +124,41 @@ TEST(BossFightRuns, TheBossRushFightsTheEyeAndTheSharkThroughAndMovesOn) {
     EXPECT_TRUE(reached) << r.trace();
     EXPECT_TRUE(r.of("death").empty()) << r.trace();
 }
+
+namespace {
+
+class BossRushRun : public ::testing::TestWithParam<int> {};
+
+}  // namespace
+
+// The whole rush, each agent: seven rooms, each boss beaten in turn, the
+// rewards between them and the result at the end. The bosses built so far
+// fight as themselves; the final boss goes through every state of its fight.
+TEST_P(BossRushRun, TheWholeRushRunsFromTheFirstRoomToItsResult) {
+    const int character = GetParam();
+    SimRun r = sim_run::run("--start rush --character " + std::to_string(character) + " --god --hit-boss 4:18", "",
+                            16000);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    long previous = 0;
+    for (int room = 35; room <= 41; ++room) {
+        SCOPED_TRACE(room);
+        const long at = defeatedAt(r, room);
+        EXPECT_GT(at, previous) << r.trace();
+        previous = at;
+    }
+    const Event* result = r.first("substate", "name", "BossRushEnd");
+    ASSERT_TRUE(result) << r.trace();
+    EXPECT_GT(result->step, previous);
+    std::set<std::string> fought;
+    for (const Event& e : r.of("boss_state")) fought.insert(e.text("boss"));
+    for (const char* boss : {"EnemyBoss1", "EnemyBoss2", "EnemyBoss4", "EnemyBoss5", "EnemyBoss6"})
+        EXPECT_TRUE(fought.count(boss)) << boss << "\n" << r.trace();
+    EXPECT_EQ(statesOf(r, "EnemyBoss6"), BOSS6_STATES) << r.trace();
+    EXPECT_TRUE(r.of("death").empty()) << r.trace();
+    EXPECT_TRUE(r.of("level_clear").empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Agents, BossRushRun, ::testing::Values(0, 1),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return std::string(info.param == 0 ? "Gun" : "Melee");
+                         });

@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr long RUSH_FRAMES = 2680;
+constexpr long RUSH_FRAMES = 2981;
 
 using sim_run::Event;
 using sim_run::run;
@@ -107,16 +107,16 @@ TEST(BossRuns, TheBossRushChainsItsSevenRoomsThroughFadesToItsResult) {
     ASSERT_TRUE(result) << r.trace();
     EXPECT_GT(result->step, rooms.back().step);
     // Nothing reaches the disk while the initials are entered and the table
-    // is shown; leaving (shoot at 2600) saves the rush cleared with the
+    // is shown; leaving (shoot at 2901) saves the rush cleared with the
     // table holding the new row.
     long savedBefore = 0, savedAfter = -1;
     for (const Event& e : r.of("save")) {
-        if (e.step > result->step && e.step < 2601) ++savedBefore;
-        if (e.step >= 2601 && savedAfter < 0) savedAfter = e.step;
+        if (e.step > result->step && e.step < 2902) ++savedBefore;
+        if (e.step >= 2902 && savedAfter < 0) savedAfter = e.step;
     }
     EXPECT_EQ(savedBefore, 0) << r.trace();
-    EXPECT_GE(savedAfter, 2601) << r.trace();
-    EXPECT_LE(savedAfter, 2603) << r.trace();
+    EXPECT_GE(savedAfter, 2902) << r.trace();
+    EXPECT_LE(savedAfter, 2904) << r.trace();
     const std::string file = readFile(r.dir + "/Vemo Studio/Korvenal/KVDE-userData.sol");
     EXPECT_NE(file.find("y8:initialsy3:AZB"), std::string::npos) << file;
     // Closing it leaves for the menu.

@@ -49,14 +49,15 @@ TEST(StoryRuns, ClearingTheThirdLevelPlaysTheCutSceneThenTheMap) {
 }
 
 TEST(StoryRuns, ClearingTheLastLevelRollsTheCreditsThenTheMenu) {
-    SimRun run = sim_run::run("--start level:5 --room 34 --boss-health 3", "clear_level6.txt", 3840);
+    SimRun run = sim_run::run("--start level:5 --room 34 --boss-health 3 --god --hit-boss 3:30", "clear_level6.txt",
+                              3900);
     ASSERT_EQ(run.exitCode, 0) << run.err;
     const Event* exit = run.first("exit");
     ASSERT_TRUE(exit) << run.trace();
     EXPECT_EQ(exit->text("to"), "CreditState");
     const long credits = stepOf(run, "CreditState");
     ASSERT_GT(credits, 0) << run.trace();
-    // Jump is released in step 3806 (the roll stopped before it); 0.25 s of
+    // Jump is released in step 3866 (the roll stopped before it); 0.25 s of
     // fade: the menu on the 16th step counting the release's.
-    EXPECT_EQ(stepOf(run, "MenuState", credits), 3806 + 15) << run.trace();
+    EXPECT_EQ(stepOf(run, "MenuState", credits), 3866 + 15) << run.trace();
 }

@@ -26,10 +26,12 @@
 #include "enemies/Fighter.hpp"
 #include "enemies/StandInEnemy.hpp"
 #include "engine/game.hpp"
+#include "engine/audio_recording.hpp"
 #include "engine/gamepad.hpp"
 #include "engine/log.hpp"
 #include "engine/platform/headless/headless_platform.hpp"
 #include "engine/renderer.hpp"
+#include "engine/sound.hpp"
 #include "level/Enemy.hpp"
 #include "level/EnemyCatalogue.hpp"
 #include "level/PlayState.hpp"
@@ -51,7 +53,8 @@ const char* USAGE =
     "                    [--frames N] [--seed S] [--script FILE] [--shot STEP:FILE.png]... [--zoom Z]\n"
     "                    [--trace FILE|-] [--bench] [--draw-every N] [--flush-save STEP]... [--room R]\n"
     "                    [--boss-health H] [--god] [--save FILE] [--hit-boss DAMAGE:EVERY]\n"
-    "                    [--trace-agent N] [--still-enemies] [--soak SEED] [--soak-inputs play|all]\n";
+    "                    [--trace-agent N] [--still-enemies] [--audio none|recording] [--soak SEED]\n"
+    "                    [--soak-inputs play|all]\n";
 
 struct Shot {
     long step;  // -1: the last step; with a screen, steps after it first opened
@@ -87,6 +90,9 @@ struct Options {
     // soak's checks after every step and its probe at the end.
     std::optional<std::uint64_t> soak;
     soak::Inputs soakInputs = soak::Inputs::PLAY;
+    // --audio recording: sounds go to an output that plays nothing and
+    // remembers them (each start is traced as `sound`); none: no device.
+    bool recordAudio = false;
 };
 
 [[noreturn]] void usageError(const std::string& msg) {
@@ -168,6 +174,10 @@ Options parseArgs(int argc, char** argv) {
             if (s == "play") o.soakInputs = soak::Inputs::PLAY;
             else if (s == "all") o.soakInputs = soak::Inputs::ALL;
             else usageError("bad soak inputs \"" + s + "\" (play or all)");
+        } else if (a == "--audio") {
+            std::string s = need(i);
+            if (s != "none" && s != "recording") usageError("bad audio output \"" + s + "\" (none|recording)");
+            o.recordAudio = s == "recording";
         }
         else if (a == "--trace-agent") o.agentEvery = parseNumber(need(i), "agent trace period", 1, 100000000);
         else if (a == "--help" || a == "-h") {
@@ -220,6 +230,19 @@ void hitBoss(engine::Game& game, double damage) {
     auto* fight = dynamic_cast<BossFight*>(boss);
     Enemy* target = fight ? fight->hitTarget() : boss;
     if (target) level->hitEnemy(*target, damage);
+}
+
+// The sounds and tracks started on the recording output since the last
+// call, one event each: {"type":"sound","id":"assets/sounds/roar.wav","stream":false}.
+void traceSounds(engine::RecordingAudioOutput& out) {
+    for (const auto& c : out.calls()) {
+        if (c.kind != engine::RecordingAudioOutput::Call::PLAY_EFFECT &&
+            c.kind != engine::RecordingAudioOutput::Call::PLAY_STREAM)
+            continue;
+        engine::EventLog::emit("sound", {{"id", c.id},
+                                         {"stream", c.kind == engine::RecordingAudioOutput::Call::PLAY_STREAM}});
+    }
+    out.clearCalls();
 }
 
 // Where the agent is, for whoever writes a script: its box's top-left in
@@ -412,6 +435,7 @@ int main(int argc, char** argv) {
     else if (write)
         engine::EventLog::setSink(write);
 
+    engine::RecordingAudioOutput recorder;
     bool shotFailed = false, roomFailed = false, soakFailed = false;
     soak::Checker checker;
     long stepsRun = 0;
@@ -429,6 +453,7 @@ int main(int argc, char** argv) {
         // The agent takes no damage; hits are still traced.
         Globals::GodMode = opt.god;
         if (opt.stillEnemies) installStillEnemies();
+        if (opt.recordAudio) game.sound->setOutput(&recorder);
         std::set<int> held;
         // A script that names pad inputs plugs in one virtual pad before the first step.
         const int pad = script.usesPad() ? platform.connectPad() : -1;
@@ -541,6 +566,7 @@ int main(int argc, char** argv) {
             }
             // As a screen that saves would: the slot is written and the records posted.
             if (opt.flushes.count(step)) Globals::flushSave();
+            if (opt.recordAudio) traceSounds(recorder);
             if (opt.hitEvery > 0 && (step + 1) % opt.hitEvery == 0) hitBoss(game, opt.hitDamage);
             if (opt.agentEvery > 0 && step % opt.agentEvery == 0 && PlayState::_p && dynamic_cast<PlayState*>(game.state()))
                 traceAgent(*PlayState::_p);
@@ -632,6 +658,7 @@ int main(int argc, char** argv) {
         soakSummary(*opt.soak, stepsRun, soakLevelSteps >= 0 ? soakLevelSteps : checker.levelSteps(), checker, tally,
                     answered);
     engine::EventLog::setSink(nullptr);
+    if (opt.recordAudio && engine::G::hasGame()) engine::G::sound().setOutput(nullptr);
     if (rc != 0 || roomFailed || soakFailed) return 1;
     for (auto& s : opt.shots)
         if (!s.screen.empty() && !s.taken) {
