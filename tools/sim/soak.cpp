@@ -210,7 +210,9 @@ void Tally::count(const std::string& jsonLine) {
 
 bool probe(engine::Game& game, const std::function<bool()>& advance) {
     constexpr long SETTLE_STEPS = 600, PROBE_STEPS = 1800, STEPS_PER_KEY = 60;
-    static const char* const KEYS[] = {"P", "X", "ENTER", "C", "ESCAPE"};
+    // Up last: on a list whose rows the other keys leave as they are (the
+    // medals of a new game), it wraps the cursor round to Back.
+    static const char* const KEYS[] = {"P", "X", "ENTER", "C", "ESCAPE", "UP"};
     auto overlay = [&]() -> const engine::State* {
         const engine::State* top = game.state();
         if (!top) return nullptr;
@@ -222,7 +224,7 @@ bool probe(engine::Game& game, const std::function<bool()>& advance) {
     const engine::State* state = game.state();
     const engine::State* top = overlay();
     for (long steps = 0, round = 0; steps < PROBE_STEPS; ++round) {
-        const int key = engine::key::fromName(KEYS[round % 5]).value_or(0);
+        const int key = engine::key::fromName(KEYS[round % std::size(KEYS)]).value_or(0);
         game.handleEvent({engine::InputEvent::KEY_DOWN, key});
         const bool going = advance();
         game.handleEvent({engine::InputEvent::KEY_UP, key});
