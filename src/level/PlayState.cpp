@@ -358,7 +358,12 @@ void PlayState::SwitchRooms(int room, int door, bool restart) {
     else if (EnabledPowers.size() > 11 && EnabledPowers[Globals::MEDAL_RAINBOW])
         rainbow = std::make_shared<Trail>(_p, Trail::STYLE_RAINBOW, 1.0);
 
-    engine::EventLog::emit("room", {{"number", room}, {"door", door}, {"kills", PEK}, {"coins", PTK}});
+    engine::EventLog::emit("room", {{"number", room},
+                                    {"door", door},
+                                    {"kills", PEK},
+                                    {"coins", PTK},
+                                    {"agent", Globals::playingAs},
+                                    {"difficulty", Globals::CurrentDifficulty}});
     // The boss rush fades each room in from black; play resumes after it.
     if (msgs) msgs->fadeIn([] { Globals::Freeze = false; });
     else Globals::Freeze = false;

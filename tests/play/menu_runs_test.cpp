@@ -5,8 +5,6 @@
 
 #include <fstream>
 
-#include "engine/serializer.hpp"
-#include "engine/value.hpp"
 #include "sim_run.hpp"
 
 using sim_run::Event;
@@ -16,13 +14,6 @@ namespace {
 long stepOfState(const SimRun& run, const std::string& name) {
     const Event* e = run.first("state", "name", name);
     return e ? e->step : -1;
-}
-
-// A save file of the given save object, in the run folder given.
-std::string saveFile(const std::string& dir, const engine::Value& data) {
-    const std::string path = dir + "/fixture.sol";
-    std::ofstream(path, std::ios::binary) << engine::serialize(data);
-    return path;
 }
 }  // namespace
 
@@ -47,12 +38,8 @@ TEST(MenuRuns, FromTheSplashThroughTheTitleAndTheMapIntoLevelOne) {
 
 TEST(MenuRuns, TheMapStartsFromASaveFileAndItsBossRushButtonStartsTheRush) {
     // Every level cleared, every flag set: no message, the second map, the boss rush.
-    engine::Value::List all(6, engine::Value(true));
-    engine::Value data = engine::Value::object();
-    data.set("levels", engine::Value::list({engine::Value::list(all), engine::Value::list(all)}));
-    for (const char* flag : {"unlockedHardMode", "unlockedSting", "unlockedBossRush"}) data.set(flag, engine::Value(true));
     const std::string dir = testing_support::makeTempDir();
-    const std::string save = saveFile(dir, data);
+    const std::string save = sim_run::saveFile(dir, sim_run::progressSave(6, 6, true));
     // The boss-rush button at (10, 10) starts the rush.
     {
         std::ofstream(dir + "/rush.txt") << "5 MOUSE@12,12\n10 MOUSE_LEFT\n";

@@ -19,19 +19,6 @@ long stepOf(const SimRun& run, const std::string& type, const std::string& name)
     const Event* e = run.first(type, "name", name);
     return e ? e->step : -1;
 }
-
-// The save slot's file under the run's data folder.
-engine::Value savedData(const std::string& dir) {
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(dir)) {
-        if (entry.path().filename() != "KVDE-userData.sol") continue;
-        std::ifstream in(entry.path(), std::ios::binary);
-        std::stringstream text;
-        text << in.rdbuf();
-        engine::UnserializeResult r = engine::unserialize(text.str());
-        if (r.ok) return r.value;
-    }
-    return engine::Value();
-}
 }  // namespace
 
 TEST(OptionsRuns, JumpReboundOnTheKeyListJumpsInLevelOne) {
@@ -43,7 +30,7 @@ TEST(OptionsRuns, JumpReboundOnTheKeyListJumpsInLevelOne) {
     ASSERT_GT(keys, options) << run.trace();
     ASSERT_GT(pick, keys) << run.trace();
     // Saved the moment the key was picked, A for jump and the rest as they were.
-    const engine::Value keysSaved = savedData(run.dir).get("keys");
+    const engine::Value keysSaved = sim_run::savedData(run.dir).get("keys");
     EXPECT_EQ(keysSaved.get("jump"), engine::Value(65));
     EXPECT_EQ(keysSaved.get("shoot"), engine::Value(67));
 
@@ -59,16 +46,8 @@ TEST(OptionsRuns, JumpReboundOnTheKeyListJumpsInLevelOne) {
 }
 
 TEST(OptionsRuns, APowerSwitchedOnInTheMedalsListIsSavedByBack) {
-    engine::Value data = engine::Value::object();
-    engine::Value::List all(6, engine::Value(true)), medals, off(12, engine::Value(false));
-    for (int id = 0; id < 12; ++id) medals.push_back(engine::Value(id));
-    data.set("levels", engine::Value::list({engine::Value::list(all), engine::Value::list(all)}));
-    for (const char* flag : {"unlockedHardMode", "unlockedSting", "unlockedBossRush"}) data.set(flag, engine::Value(true));
-    data.set("MedalsEarned", engine::Value::list(medals));
-    data.set("enabledPowers", engine::Value::list(off));
     const std::string dir = testing_support::makeTempDir();
-    const std::string save = dir + "/fixture.sol";
-    std::ofstream(save, std::ios::binary) << engine::serialize(data);
+    const std::string save = sim_run::saveFile(dir, sim_run::progressSave(6, 6, true, true));
 
     SimRun run = sim_run::run("--start map --save '" + save + "'", "medals_mouse.txt", 200);
     ASSERT_EQ(run.exitCode, 0) << run.err;
@@ -78,6 +57,6 @@ TEST(OptionsRuns, APowerSwitchedOnInTheMedalsListIsSavedByBack) {
     for (const Event& e : run.of("state"))
         if (e.step > list && e.text("name") == "MenuState") map = &e;
     ASSERT_NE(map, nullptr) << run.trace();
-    const engine::Value powers = savedData(run.dir).get("enabledPowers");
+    const engine::Value powers = sim_run::savedData(run.dir).get("enabledPowers");
     for (int id = 0; id < 12; ++id) EXPECT_EQ(powers.at(static_cast<size_t>(id)), engine::Value(id == 1)) << id;
 }

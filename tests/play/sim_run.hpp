@@ -1,11 +1,15 @@
 // A simulator run of a real level and its trace, for the play tests.
 #pragma once
 
+#include <filesystem>
 #include <fstream>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "engine/serializer.hpp"
+#include "engine/value.hpp"
 #include "test_support.hpp"
 
 namespace sim_run {
@@ -92,6 +96,49 @@ inline SimRun run(const std::string& args, const std::string& script, long frame
 inline SimRun level(int level, int character, const std::string& script, long frames, const std::string& extra = "") {
     return run("--start level:" + std::to_string(level) + " --character " + std::to_string(character) + " " + extra,
                script, frames);
+}
+
+// A save slot file holding `data` in the folder given, for --save.
+inline std::string saveFile(const std::string& dir, const engine::Value& data, const std::string& name = "fixture.sol") {
+    const std::string path = dir + "/" + name;
+    std::ofstream(path, std::ios::binary) << engine::serialize(data);
+    return path;
+}
+
+// A save with the first `easy` levels cleared on easy and the first `hard`
+// on hard; with `unlocksShown`, the map has shown every message their
+// clears are due (hard mode, the second agent, the boss rush), and with
+// `medals` every medal is earned and no power is on.
+inline engine::Value progressSave(int easy, int hard, bool unlocksShown, bool medals = false) {
+    auto cleared = [](int n) {
+        engine::Value::List levels;
+        for (int i = 0; i < 6; ++i) levels.push_back(engine::Value(i < n));
+        return engine::Value::list(levels);
+    };
+    engine::Value data = engine::Value::object();
+    data.set("levels", engine::Value::list({cleared(easy), cleared(hard)}));
+    if (unlocksShown)
+        for (const char* flag : {"unlockedHardMode", "unlockedSting", "unlockedBossRush"}) data.set(flag, engine::Value(true));
+    if (medals) {
+        engine::Value::List earned, off(12, engine::Value(false));
+        for (int id = 0; id < 12; ++id) earned.push_back(engine::Value(id));
+        data.set("MedalsEarned", engine::Value::list(earned));
+        data.set("enabledPowers", engine::Value::list(off));
+    }
+    return data;
+}
+
+// The save slot's data under a run's data folder (none when it cannot be read).
+inline engine::Value savedData(const std::string& dir) {
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(dir)) {
+        if (entry.path().filename() != "KVDE-userData.sol") continue;
+        std::ifstream in(entry.path(), std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        engine::UnserializeResult r = engine::unserialize(text.str());
+        if (r.ok) return r.value;
+    }
+    return engine::Value();
 }
 
 }  // namespace sim_run

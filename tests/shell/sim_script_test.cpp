@@ -40,7 +40,8 @@ TEST(SimScript, TheMouseIsPutAndHeldByLine) {
 
 TEST(SimScript, MalformedLinesNameTheirLine) {
     const char* bad[] = {"5\n", "x RIGHT\n", "9-3 LEFT\n", "1 NOTAKEY\n", "1 LEFT+\n", "1 LEFT RIGHT\n",
-                         "-4 LEFT\n", "1 MOUSE@4\n", "1 MOUSE@-1,2\n", "1 MOUSE@1,2+MOUSE@3,4\n"};
+                         "-4 LEFT\n", "1 MOUSE@4\n", "1 MOUSE@-1,2\n", "1 MOUSE@1,2+MOUSE@3,4\n",
+                         "@\n", "@9Screen\n", "@Victory Screen\n"};
     for (const char* text : bad) {
         std::string script = std::string("0 UP\n") + text;
         try {
@@ -50,4 +51,15 @@ TEST(SimScript, MalformedLinesNameTheirLine) {
             EXPECT_NE(std::string(e.what()).find("line 2"), std::string::npos) << e.what();
         }
     }
+}
+
+TEST(SimScript, ScreenLinesStartSegmentsWithStepsOfTheirOwn) {
+    auto s = SimScript::parse("0-5 X\n@PlayState\n0-5 RIGHT\n@VictoryScreen\n3 C+MOUSE_LEFT\n");
+    EXPECT_EQ(s.anchors(), (std::vector<std::string>{"PlayState", "VictoryScreen"}));
+    EXPECT_EQ(s.keysHeldAt(2, 0), (std::set<int>{engine::key::X}));
+    EXPECT_EQ(s.keysHeldAt(2, 1), (std::set<int>{engine::key::RIGHT}));
+    EXPECT_TRUE(s.keysHeldAt(2, 2).empty());
+    EXPECT_EQ(s.keysHeldAt(3, 2), (std::set<int>{engine::key::C}));
+    EXPECT_TRUE(s.mouseLeftHeldAt(3, 2));
+    EXPECT_FALSE(s.mouseLeftHeldAt(3, 0));
 }

@@ -4,6 +4,7 @@
 // game's state never depends on drawing, so the trace is the same either way.
 #define SDL_MAIN_HANDLED
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -44,6 +45,7 @@
 #include "startup/StartPoints.hpp"
 #include "startup/Startup.hpp"
 #include "sim_script.hpp"
+#include "soak.hpp"
 
 namespace {
 
@@ -52,11 +54,16 @@ const char* USAGE =
     "                    [--frames N] [--seed S] [--script FILE] [--shot STEP:FILE.png]... [--zoom Z]\n"
     "                    [--trace FILE|-] [--bench] [--draw-every N] [--flush-save STEP]... [--room R]\n"
     "                    [--boss-health H] [--god] [--save FILE] [--hit-boss DAMAGE:EVERY]\n"
-    "                    [--trace-agent N] [--still-enemies] [--place C,R] [--audio none|recording]\n";
+    "                    [--trace-agent N] [--still-enemies] [--place C,R] [--audio none|recording]\n"
+    "                    [--soak SEED] [--soak-inputs play|all]\n";
 
 struct Shot {
-    long step;  // -1: the last step
+    long step;  // -1: the last step; with a screen, steps after it first opened
     std::string file;
+    // A state or overlay class (e.g. "VictoryScreen"): the shot is taken
+    // `step` steps after it first became the innermost screen.
+    std::string screen;
+    bool taken = false;
 };
 
 struct Options {
@@ -82,6 +89,10 @@ struct Options {
     bool stillEnemies = false;
     // The agent's cell (column, row) after the first step: standing in it.
     std::optional<std::pair<int, int>> place;
+    // --soak: random input from this seed in place of a script, with the
+    // soak's checks after every step and its probe at the end.
+    std::optional<std::uint64_t> soak;
+    soak::Inputs soakInputs = soak::Inputs::PLAY;
     // --audio recording: sounds go to an output that plays nothing and
     // remembers them (each start is traced as `sound`); none: no device.
     bool recordAudio = false;
@@ -124,13 +135,19 @@ Options parseArgs(int argc, char** argv) {
             std::string s = need(i);
             auto colon = s.find(':');
             if (colon == std::string::npos || colon + 1 >= s.size()) usageError("bad shot \"" + s + "\" (STEP:FILE.png)");
-            std::string st = s.substr(0, colon);
+            std::string st = s.substr(0, colon), screen;
+            // NAME+N: N steps after the state or overlay NAME first opened.
+            if (const auto plus = st.find('+'); plus != std::string::npos && plus > 0 && std::isalpha(static_cast<unsigned char>(st[0]))) {
+                screen = st.substr(0, plus);
+                st = st.substr(plus + 1);
+            }
             // Relative to where the simulator was started: the game moves into
             // its own folder when it starts.
             std::error_code ec;
             std::filesystem::path file = std::filesystem::absolute(s.substr(colon + 1), ec);
             if (ec) usageError("bad shot file \"" + s.substr(colon + 1) + "\"");
-            o.shots.push_back({st == "end" ? -1 : parseNumber(st, "shot step", 0, 100000000), file.string()});
+            if (!screen.empty() && st == "end") usageError("bad shot \"" + s + "\" (NAME+STEPS:FILE.png)");
+            o.shots.push_back({st == "end" ? -1 : parseNumber(st, "shot step", 0, 100000000), file.string(), screen});
         } else if (a == "--zoom") o.zoom = static_cast<int>(parseNumber(need(i), "zoom", 1, 16));
         else if (a == "--trace") o.trace = need(i);
         else if (a == "--bench") o.bench = true;
@@ -155,7 +172,19 @@ Options parseArgs(int argc, char** argv) {
             o.place = {static_cast<int>(parseNumber(v.substr(0, comma), "place column", 0, 1000)),
                        static_cast<int>(parseNumber(v.substr(comma + 1), "place row", 0, 1000))};
         }
-        else if (a == "--audio") {
+        else if (a == "--soak") {
+            std::string s = need(i);
+            char* end = nullptr;
+            errno = 0;
+            unsigned long long v = std::strtoull(s.c_str(), &end, 10);
+            if (s.empty() || *end || errno) usageError("bad soak seed \"" + s + "\"");
+            o.soak = v;
+        } else if (a == "--soak-inputs") {
+            std::string s = need(i);
+            if (s == "play") o.soakInputs = soak::Inputs::PLAY;
+            else if (s == "all") o.soakInputs = soak::Inputs::ALL;
+            else usageError("bad soak inputs \"" + s + "\" (play or all)");
+        } else if (a == "--audio") {
             std::string s = need(i);
             if (s != "none" && s != "recording") usageError("bad audio output \"" + s + "\" (none|recording)");
             o.recordAudio = s == "recording";
@@ -278,6 +307,41 @@ void installStillEnemies() {
         EnemyCatalogue::bosses());
 }
 
+// A fault a soak found: traced, and said on stderr.
+void soakFault(const std::string& what) {
+    engine::EventLog::emit("soak_fault", {{"what", what}});
+    std::fprintf(stderr, "korvenal-sim: soak: %s\n", what.c_str());
+}
+
+// The totals of a soak run: traced as `soak` and printed as one line of
+// NAME=VALUE words, which scripts/soak.sh adds up.
+void soakSummary(std::uint64_t seed, long steps, long levelSteps, const soak::Checker& checker,
+                 const soak::Tally& tally, const std::string& answered) {
+    const soak::Peaks& p = checker.peaks();
+    engine::EventLog::emit("soak", {{"seed", std::int64_t(seed)},
+                                    {"steps", std::int64_t(steps)},
+                                    {"level_steps", std::int64_t(levelSteps)},
+                                    {"rooms", std::int64_t(tally.rooms)},
+                                    {"deaths", std::int64_t(tally.deaths)},
+                                    {"layer_members", p.layerMembers},
+                                    {"layer_members_at", p.layerMembersAt},
+                                    {"layer_slots", p.layerSlots},
+                                    {"layer_slots_at", p.layerSlotsAt},
+                                    {"state_members", p.stateMembers},
+                                    {"room_enemies", p.roomEnemies},
+                                    {"tweens", p.tweens},
+                                    {"timers", p.timers},
+                                    {"sounds", p.sounds},
+                                    {"voices", p.voices},
+                                    {"answered", answered}});
+    std::printf("soak seed=%llu steps=%ld level_steps=%ld rooms=%ld deaths=%ld layer_members=%d(%s) "
+                "layer_slots=%d(%s) state_members=%d room_enemies=%d tweens=%d timers=%d sounds=%d voices=%d "
+                "answered=%s\n",
+                static_cast<unsigned long long>(seed), steps, levelSteps, tally.rooms, tally.deaths,
+                p.layerMembers, p.layerMembersAt.c_str(), p.layerSlots, p.layerSlotsAt.c_str(), p.stateMembers,
+                p.roomEnemies, p.tweens, p.timers, p.sounds, p.voices, answered.c_str());
+}
+
 // Copies the save text at `from` into the slot's file in the run's storage
 // folder; an error message, or "" when done.
 std::string installSave(engine::Platform& platform, const std::string& from) {
@@ -340,6 +404,12 @@ int main(int argc, char** argv) {
             usageError(e.what());
         }
     }
+    if (opt.soak) {
+        if (!opt.script.empty()) usageError("--soak plays random input: it takes no --script");
+        script = soak::randomScript(*opt.soak, opt.frames, opt.soakInputs);
+        // The game's own chances vary with the soak too, unless a seed is given.
+        if (!opt.seed) opt.seed = *opt.soak;
+    }
 
     engine::HeadlessPlatform platform(opt.zoom);
     // The run starts from a given save: its text becomes the slot's file
@@ -350,23 +420,40 @@ int main(int argc, char** argv) {
     }
 
     std::unique_ptr<std::ofstream> traceFile;
+    engine::EventLog::Sink write;
     if (!opt.trace.empty()) {
         if (opt.trace == "-") {
-            engine::EventLog::setSink([](const std::string& line) {
+            write = [](const std::string& line) {
                 std::fwrite(line.data(), 1, line.size(), stdout);
                 std::fputc('\n', stdout);
                 std::fflush(stdout);
-            });
+            };
         } else {
             traceFile = std::make_unique<std::ofstream>(opt.trace, std::ios::binary | std::ios::trunc);
             if (!*traceFile) usageError("cannot write the trace \"" + opt.trace + "\"");
             std::ofstream* out = traceFile.get();
-            engine::EventLog::setSink([out](const std::string& line) { *out << line << '\n' << std::flush; });
+            write = [out](const std::string& line) { *out << line << '\n' << std::flush; };
         }
     }
+    // A soak counts the rooms entered and the deaths from the trace's events.
+    soak::Tally tally;
+    if (opt.soak)
+        engine::EventLog::setSink([&tally, write](const std::string& line) {
+            tally.count(line);
+            if (write) write(line);
+        });
+    else if (write)
+        engine::EventLog::setSink(write);
 
     engine::RecordingAudioOutput recorder;
-    bool shotFailed = false, roomFailed = false;
+    bool shotFailed = false, roomFailed = false, soakFailed = false;
+    soak::Checker checker;
+    long stepsRun = 0;
+    // How the soak's end went: "yes" (the game answered its probe), "quit"
+    // (the game asked to end), "no".
+    std::string answered = "no";
+    // Steps of the soak's own input played in a level (the end's probe left out).
+    long soakLevelSteps = -1;
     Timing stepTime, drawTime;
     long steadySteps = 0, draws = 0;
     double runSeconds = 0, runCpuSeconds = 0;
@@ -395,15 +482,30 @@ int main(int argc, char** argv) {
         stepTime.samples.reserve(static_cast<size_t>(opt.frames));
         const engine::State* lastState = nullptr;
         int lastRoom = PlayState::_current_room;
+        // The step each state or overlay class first showed, for the shots taken after one.
+        std::map<std::string, long> opened;
+        // The script's segment now played and the step it began; the
+        // screens open after the last step (a state and its overlays).
+        int segment = 0;
+        long segmentStart = 0;
+        std::vector<std::pair<const engine::State*, std::string>> lastChain;
+        const bool shotsByScreen = std::any_of(opt.shots.begin(), opt.shots.end(), [](const Shot& s) { return !s.screen.empty(); });
+        auto shotDue = [&](const Shot& s, long step) {
+            if (s.screen.empty()) return s.step == step || (s.step == -1 && step == opt.frames - 1);
+            const auto it = opened.find(s.screen);
+            return !s.taken && it != opened.end() && step == it->second + s.step;
+        };
         for (long step = 0; step < opt.frames; ++step) {
-            std::set<int> now = script.keysHeldAt(step);
+            // The script's step within its current segment.
+            const long at = step - segmentStart;
+            std::set<int> now = script.keysHeldAt(at, segment);
             for (int k : held)
                 if (!now.count(k)) game.handleEvent({engine::InputEvent::KEY_UP, k});
             for (int k : now)
                 if (!held.count(k)) game.handleEvent({engine::InputEvent::KEY_DOWN, k});
             held = std::move(now);
             if (pad >= 0) {
-                std::set<std::string> padNow = script.padButtonsHeldAt(step);
+                std::set<std::string> padNow = script.padButtonsHeldAt(at, segment);
                 engine::GamepadMapping mapping;
                 auto rawOf = [&](const std::string& n) {
                     auto id = engine::pad::fromName(n);
@@ -422,12 +524,12 @@ int main(int argc, char** argv) {
                 padHeld = std::move(padNow);
             }
             int px = 0, py = 0;
-            if (script.pointerAt(step, px, py) && (px != pointerX || py != pointerY)) {
+            if (script.pointerAt(at, px, py, segment) && (px != pointerX || py != pointerY)) {
                 pointerX = px;
                 pointerY = py;
                 game.handleEvent({engine::InputEvent::MOUSE_MOVE, 0, 0, windowX(px), windowY(py)});
             }
-            const bool down = script.mouseLeftHeldAt(step);
+            const bool down = script.mouseLeftHeldAt(at, segment);
             if (down != mouseDown) {
                 mouseDown = down;
                 game.handleEvent({down ? engine::InputEvent::MOUSE_DOWN : engine::InputEvent::MOUSE_UP, 0, 0,
@@ -438,9 +540,27 @@ int main(int argc, char** argv) {
             for (auto& e : events) game.handleEvent(e);
             auto t0 = clock::now();
             game.step();
+            stepsRun = step + 1;
+            if (shotsByScreen || !script.anchors().empty()) {
+                std::vector<std::pair<const engine::State*, std::string>> chain;
+                for (const engine::State* screen = game.state(); screen; screen = screen->subState().get())
+                    chain.emplace_back(screen, screen->className());
+                for (const auto& screen : chain) {
+                    opened.emplace(screen.second, step);
+                    // The script's next segment begins after its screen opens.
+                    const bool isNew = std::find(lastChain.begin(), lastChain.end(), screen) == lastChain.end();
+                    if (isNew && std::size_t(segment) < script.anchors().size() &&
+                        screen.second == script.anchors()[std::size_t(segment)]) {
+                        ++segment;
+                        segmentStart = step + 1;
+                    }
+                }
+                lastChain = std::move(chain);
+            }
             // The game asked to end (the map's close button): the run ends with this step.
             if (game.quitRequested()) {
                 engine::EventLog::emit("quit", {});
+                answered = "quit";
                 break;
             }
             // A level run may begin in another room of the level: entered
@@ -476,6 +596,14 @@ int main(int argc, char** argv) {
             if (opt.hitEvery > 0 && (step + 1) % opt.hitEvery == 0) hitBoss(game, opt.hitDamage);
             if (opt.agentEvery > 0 && step % opt.agentEvery == 0 && PlayState::_p && dynamic_cast<PlayState*>(game.state()))
                 traceAgent(*PlayState::_p);
+            if (opt.soak) {
+                const std::string fault = checker.check(game, step);
+                if (!fault.empty()) {
+                    soakFault(fault);
+                    soakFailed = true;
+                    break;
+                }
+            }
             auto t1 = clock::now();
             const bool steady = step > 0 && game.state() == lastState && PlayState::_current_room == lastRoom;
             lastState = game.state();
@@ -486,7 +614,7 @@ int main(int argc, char** argv) {
             }
             bool shot = false;
             for (auto& s : opt.shots)
-                if (s.step == step || (s.step == -1 && step == opt.frames - 1)) shot = true;
+                if (shotDue(s, step)) shot = true;
             if (!shot && !(opt.drawEvery > 0 && step % opt.drawEvery == 0)) continue;
             game.render();
             ++draws;
@@ -499,7 +627,8 @@ int main(int argc, char** argv) {
                 img = renderer.readWindow()->sub(static_cast<int>(game.viewOffsetX()), static_cast<int>(game.viewOffsetY()),
                                                  game.width() * opt.zoom, game.height() * opt.zoom);
             for (auto& s : opt.shots) {
-                if (s.step == step || (s.step == -1 && step == opt.frames - 1)) {
+                if (shotDue(s, step)) {
+                    s.taken = true;
                     if (!engine::writePngFile(*img, s.file)) {
                         std::fprintf(stderr, "korvenal-sim: cannot write the screenshot \"%s\"\n", s.file.c_str());
                         shotFailed = true;
@@ -507,14 +636,62 @@ int main(int argc, char** argv) {
                 }
             }
         }
+        // The end of a soak: every input let go, and the game must still
+        // answer one of the usual keys by changing its screen or overlay.
+        if (opt.soak && !soakFailed && answered != "quit") {
+            for (int k : held) game.handleEvent({engine::InputEvent::KEY_UP, k});
+            held.clear();
+            if (pad >= 0) {
+                engine::GamepadMapping mapping;
+                for (auto& n : padHeld)
+                    if (auto id = engine::pad::fromName(n); id && mapping.getRawID(*id) >= 0)
+                        platform.padButton(pad, mapping.getRawID(*id), false);
+                platform.padAxis(pad, engine::pad::axis::LEFT_X, 0);
+                platform.padAxis(pad, engine::pad::axis::LEFT_Y, 0);
+            }
+            if (mouseDown)
+                game.handleEvent({engine::InputEvent::MOUSE_UP, 0, 0, windowX(std::max(pointerX, 0)),
+                                  windowY(std::max(pointerY, 0))});
+            long step = opt.frames;
+            auto advance = [&] {
+                events.clear();
+                platform.pollEvents(events);
+                for (auto& e : events) game.handleEvent(e);
+                game.step();
+                if (game.quitRequested()) {
+                    answered = "quit";
+                    return false;
+                }
+                const std::string fault = checker.check(game, step++);
+                if (!fault.empty()) {
+                    soakFault(fault);
+                    soakFailed = true;
+                    return false;
+                }
+                return true;
+            };
+            soakLevelSteps = checker.levelSteps();
+            if (soak::probe(game, advance)) answered = "yes";
+            else if (answered != "quit" && !soakFailed) {
+                std::fprintf(stderr, "korvenal-sim: soak: the game did not answer the keys after its run\n");
+                soakFailed = true;
+            }
+        }
         runSeconds = std::chrono::duration<double>(clock::now() - runStart).count();
         runCpuSeconds = cpuSeconds() - cpuStart;
     });
+    if (opt.soak)
+        soakSummary(*opt.soak, stepsRun, soakLevelSteps >= 0 ? soakLevelSteps : checker.levelSteps(), checker, tally,
+                    answered);
     engine::EventLog::setSink(nullptr);
     if (opt.recordAudio && engine::G::hasGame()) engine::G::sound().setOutput(nullptr);
-    if (rc != 0 || roomFailed) return 1;
+    if (rc != 0 || roomFailed || soakFailed) return 1;
     for (auto& s : opt.shots)
-        if (s.step >= opt.frames) {
+        if (!s.screen.empty() && !s.taken) {
+            std::fprintf(stderr, "korvenal-sim: no shot \"%s\": %s did not open %ld steps before the end\n",
+                         s.file.c_str(), s.screen.c_str(), s.step);
+            shotFailed = true;
+        } else if (s.screen.empty() && s.step >= opt.frames) {
             std::fprintf(stderr, "korvenal-sim: shot step %ld is past the last step %ld\n", s.step, opt.frames - 1);
             shotFailed = true;
         }

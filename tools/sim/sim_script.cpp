@@ -58,12 +58,21 @@ SimScript SimScript::parse(const std::string& text) {
         if (hash != std::string::npos) line = line.substr(0, hash);
         line = trim(line);
         if (line.empty()) continue;
+        if (line[0] == '@') {
+            const std::string name = line.substr(1);
+            bool ok = !name.empty() && std::isalpha(static_cast<unsigned char>(name[0]));
+            for (char c : name) ok = ok && (std::isalnum(static_cast<unsigned char>(c)) || c == '_');
+            if (!ok) throw std::runtime_error("script line " + std::to_string(lineNo) + ": expected @SCREEN (a class name)");
+            script.anchors_.push_back(name);
+            continue;
+        }
         std::istringstream ls(line);
         std::string range, names, extra;
         ls >> range >> names;
         if (names.empty() || (ls >> extra))
             throw std::runtime_error("script line " + std::to_string(lineNo) + ": expected FROM[-TO] NAME[+NAME...]");
         ScriptEntry e;
+        e.segment = static_cast<int>(script.anchors_.size());
         auto dash = range.find('-');
         if (dash == std::string::npos) {
             e.from = e.to = parseStep(range, lineNo);
@@ -120,17 +129,17 @@ SimScript SimScript::load(const std::string& path) {
     return parse(ss.str());
 }
 
-std::set<int> SimScript::keysHeldAt(long step) const {
+std::set<int> SimScript::keysHeldAt(long step, int segment) const {
     std::set<int> held;
     for (auto& e : entries_)
-        if (step >= e.from && step <= e.to) held.insert(e.keys.begin(), e.keys.end());
+        if (e.segment == segment && step >= e.from && step <= e.to) held.insert(e.keys.begin(), e.keys.end());
     return held;
 }
 
-std::set<std::string> SimScript::padButtonsHeldAt(long step) const {
+std::set<std::string> SimScript::padButtonsHeldAt(long step, int segment) const {
     std::set<std::string> held;
     for (auto& e : entries_)
-        if (step >= e.from && step <= e.to) held.insert(e.padButtons.begin(), e.padButtons.end());
+        if (e.segment == segment && step >= e.from && step <= e.to) held.insert(e.padButtons.begin(), e.padButtons.end());
     return held;
 }
 
@@ -140,16 +149,16 @@ bool SimScript::usesPad() const {
     return false;
 }
 
-bool SimScript::mouseLeftHeldAt(long step) const {
+bool SimScript::mouseLeftHeldAt(long step, int segment) const {
     for (auto& e : entries_)
-        if (e.mouseLeft && step >= e.from && step <= e.to) return true;
+        if (e.segment == segment && e.mouseLeft && step >= e.from && step <= e.to) return true;
     return false;
 }
 
-bool SimScript::pointerAt(long step, int& x, int& y) const {
+bool SimScript::pointerAt(long step, int& x, int& y, int segment) const {
     bool found = false;
     for (auto& e : entries_)
-        if (e.hasPointer && step >= e.from && step <= e.to) {
+        if (e.segment == segment && e.hasPointer && step >= e.from && step <= e.to) {
             x = e.pointerX;
             y = e.pointerY;
             found = true;

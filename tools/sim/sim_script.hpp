@@ -6,6 +6,11 @@
 // inclusive; the mouse's left button (MOUSE_LEFT) likewise. MOUSE@X,Y puts
 // the pointer on view pixel (X, Y) for steps FROM..TO; outside every such
 // range it stays where it was last put (a later line wins where ranges meet).
+// A line "@SCREEN" (a state or overlay class, e.g. @VictoryScreen) starts a
+// segment whose steps count from the first step after that screen next
+// opens (once the segment before it has begun), so a script can wait for a
+// fight or a menu however long it takes; until then the segment before it
+// goes on.
 #pragma once
 
 #include <set>
@@ -19,6 +24,7 @@ struct ScriptEntry {
     bool mouseLeft = false;
     bool hasPointer = false;
     int pointerX = 0, pointerY = 0;  // view pixels
+    int segment = 0;                 // 0 before the first @SCREEN line
 };
 
 class SimScript {
@@ -27,12 +33,15 @@ public:
     static SimScript parse(const std::string& text);
     static SimScript load(const std::string& path);
 
-    std::set<int> keysHeldAt(long step) const;
-    std::set<std::string> padButtonsHeldAt(long step) const;
+    // What is held at a step of a segment (counted from the segment's start).
+    std::set<int> keysHeldAt(long step, int segment = 0) const;
+    std::set<std::string> padButtonsHeldAt(long step, int segment = 0) const;
     bool usesPad() const;
-    bool mouseLeftHeldAt(long step) const;
+    bool mouseLeftHeldAt(long step, int segment = 0) const;
     // The pointer's place for the step, when a MOUSE@ line covers it.
-    bool pointerAt(long step, int& x, int& y) const;
+    bool pointerAt(long step, int& x, int& y, int segment = 0) const;
+    // The screens that start segments 1, 2, ...
+    const std::vector<std::string>& anchors() const { return anchors_; }
     // Pad names without the PAD_ prefix: input ids ("A", "START", ...) and the stick's four directions.
     static bool isPadInputName(const std::string& name);
     static const char* const STICK_NAMES[4];
@@ -40,4 +49,5 @@ public:
 
 private:
     std::vector<ScriptEntry> entries_;
+    std::vector<std::string> anchors_;
 };
