@@ -55,7 +55,7 @@ const char* USAGE =
     "                    [--trace FILE|-] [--bench] [--draw-every N] [--flush-save STEP]... [--room R]\n"
     "                    [--boss-health H] [--god] [--save FILE] [--hit-boss DAMAGE:EVERY]\n"
     "                    [--trace-agent N] [--still-enemies] [--place C,R] [--audio none|recording]\n"
-    "                    [--soak SEED] [--soak-inputs play|all]\n";
+    "                    [--soak SEED] [--soak-inputs play|all] [--god-rooms R,R,...]\n";
 
 struct Shot {
     long step;  // -1: the last step; with a screen, steps after it first opened
@@ -81,6 +81,9 @@ struct Options {
     std::optional<int> room;
     std::string save;
     bool god = false;
+    // --god-rooms: the agent takes no damage in these rooms only; each
+    // change is traced (`god`), so a run shows where it could not be hurt.
+    std::set<int> godRooms;
     // --hit-boss: damage dealt to the boss every `every` steps.
     double hitDamage = 0;
     long hitEvery = 0;
@@ -157,6 +160,11 @@ Options parseArgs(int argc, char** argv) {
         else if (a == "--save") o.save = need(i);
         else if (a == "--boss-health") o.bossHealth = double(parseNumber(need(i), "boss health", 2, 100000));
         else if (a == "--god") o.god = true;
+        else if (a == "--god-rooms") {
+            std::stringstream list(need(i));
+            for (std::string r; std::getline(list, r, ',');)
+                o.godRooms.insert(static_cast<int>(parseNumber(r, "god room", 0, 41)));
+        }
         else if (a == "--hit-boss") {
             std::string s = need(i);
             auto colon = s.find(':');
@@ -538,6 +546,13 @@ int main(int argc, char** argv) {
             events.clear();
             platform.pollEvents(events);
             for (auto& e : events) game.handleEvent(e);
+            if (!opt.godRooms.empty()) {
+                const bool god = opt.godRooms.count(PlayState::_current_room) > 0 && PlayState::_p &&
+                                 dynamic_cast<PlayState*>(game.state());
+                if (god != Globals::GodMode)
+                    engine::EventLog::emit("god", {{"room", PlayState::_current_room}, {"on", god}});
+                Globals::GodMode = god;
+            }
             auto t0 = clock::now();
             game.step();
             stepsRun = step + 1;
