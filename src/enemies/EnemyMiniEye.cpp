@@ -90,6 +90,25 @@ int EnemyMiniEye::Movement(double) {
 void EnemyMiniEye::update(double elapsed) {
     Enemy::update(elapsed);
     trail.update(*this, elapsed);
+    if (alive && born) checkRoomEdges();
+}
+
+void EnemyMiniEye::checkRoomEdges() {
+    if (!PlayState::_room || !PlayState::_room->mapWalls) return;
+    const engine::Tilemap& walls = *PlayState::_room->mapWalls;
+    // The level only collides what lies in the window around the view, so
+    // an eye crossing the far side of a wide room finds its walls itself.
+    if (!insideWorldBounds() && walls.overlaps(*this)) {
+        hitWall();
+        return;
+    }
+    // Through a gap and out of the room nothing can reach it any more: it
+    // would fly on for ever. It ends as on a wall.
+    const engine::Rect room{walls.x, walls.y, walls.width, walls.height};
+    if (!hitbox().overlaps(room)) {
+        HeartChance = 0;
+        kill();
+    }
 }
 
 void EnemyMiniEye::hitWall() {

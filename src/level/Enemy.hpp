@@ -171,6 +171,8 @@ public:
     static engine::Point moveAngle(double angle, double speed);
 
 protected:
+    // The box lies in the window the level collides and updates in.
+    bool insideWorldBounds() const;
     bool facingRight() const { return facing() == engine::side::RIGHT; }
 
 private:
@@ -179,6 +181,5 @@ private:
     bool sightTest(int& dist);
     void wander();
     void walk(int side);
-    bool insideWorldBounds() const;
     bool overlapsWater() const;
 };

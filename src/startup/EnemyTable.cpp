@@ -21,8 +21,6 @@
 #include "enemies/EnemySpikes.hpp"
 #include "enemies/EnemySteam.hpp"
 #include "enemies/EnemyTurret.hpp"
-#include "enemies/StandInBoss.hpp"
-#include "enemies/StandInEnemy.hpp"
 #include "enemies/blackhand/EnemyBlackHand.hpp"
 #include "enemies/boss2/EnemyBoss2.hpp"
 #include "enemies/boss3/EnemyBoss3.hpp"
@@ -51,14 +49,6 @@ BossMaker bossAt() {
 template <class T>
 BossMaker bossPlacingItself() {
     return [](std::optional<Point>) { return std::make_shared<T>(); };
-}
-
-// Until a class exists its code keeps a still stand-in.
-Maker standIn(int code) {
-    return [code](double X, double Y) { return StandInEnemy::make(code, X, Y); };
-}
-BossMaker standInBoss(int number) {
-    return [number](std::optional<Point>) { return StandInBoss::make(number); };
 }
 
 }  // namespace

@@ -7,8 +7,7 @@
 //   {1, "Enemy1", enemy<Enemy1>()},
 //   {1, "EnemyBoss1", Point{91, 44}, bossAt<EnemyBoss1>()},   (constructor (X, Y))
 //   {4, "EnemyBoss4", std::nullopt, bossPlacingItself<EnemyBoss4>()},
-// A row without a maker places nothing; a row with a stand-in keeps the
-// code playable until its class exists.
+// A row without a maker places nothing.
 #pragma once
 
 #include <functional>
@@ -28,7 +27,7 @@ public:
 
     struct Kind {
         int code;
-        // The class the game names for this code (also while a stand-in plays it).
+        // The class the game names for this code.
         const char* className;
         Maker make;  // empty: the code places nothing yet
     };

@@ -8,7 +8,6 @@
 
 #include "level/Enemy.hpp"
 #include "enemies/BossMachine.hpp"
-#include "enemies/StandInBoss.hpp"
 #include "engine/log.hpp"
 #include "level/Messages.hpp"
 #include "level/PlayState.hpp"

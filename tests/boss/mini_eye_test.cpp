@@ -208,3 +208,50 @@ TEST_F(MiniEyeTest, ADestroyedEyeIsNeverReArmed) {
     EXPECT_NE(next, eye);
     EXPECT_TRUE(next->alive);
 }
+
+// The level collides only what lies in the window around the view. An eye
+// crossing the far end of a room wider than the view must still die on the
+// wall there, or leave by a gap and end: either way it is never left flying
+// outside the room for ever.
+TEST_F(MiniEyeTest, FarFromTheViewAWallOrTheWayOutStillEndsIt) {
+    // 40 columns (320 px), twice the view; with and without a gap in the
+    // right wall at rows 7-11 (y 56-96).
+    auto wide = [](bool gap) {
+        level_fixture::RoomDraw d;
+        const std::string wall(40, '#');
+        const std::string open = "#" + std::string(38, '.') + "#";
+        const std::string through = "#" + std::string(39, '.');
+        d.rows = {wall, open, open, open, open, open, open};
+        for (int r = 7; r <= 11; ++r) d.rows.push_back(gap ? through : open);
+        d.rows.push_back("#S" + std::string(37, '.') + "#");
+        d.rows.push_back(wall);
+        return d;
+    };
+    struct Case {
+        bool gap;
+        double endX;  // where the box's left edge is when it dies
+    };
+    for (const Case& c : {Case{false, 312 - 6}, Case{true, 320}}) {
+        SCOPED_TRACE(c.gap);
+        enter(wide(c.gap));
+        player().moves = false;
+        putPlayer(16, 96);
+        steps(1);
+        // The far wall lies outside the window the level collides in.
+        ASSERT_LT(engine::worldBounds().x + engine::worldBounds().width, 296);
+        PlayState::_pickups.clear();
+        auto eye = summon(290, 72, engine::side::RIGHT);
+        eye->HeartChance = 1;
+        int n = 0;
+        while (eye->alive && n < 400) {
+            steps(1);
+            ++n;
+        }
+        ASSERT_FALSE(eye->alive);
+        // The birth, then 15 or 29 pixels at 30 px/s.
+        EXPECT_LT(n, BIRTH_STEPS + 70);
+        EXPECT_NEAR(eye->x, c.endX, 1.0);
+        EXPECT_TRUE(PlayState::_pickups.empty());
+        EXPECT_LE(stepsUntilGone(*eye, 30), 12);
+    }
+}

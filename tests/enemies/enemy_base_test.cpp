@@ -113,7 +113,7 @@ TEST_F(EnemyTest, DifficultyScalesEnemiesAndBossesAndBossesPublishTheirHealth) {
     }
 }
 
-TEST_F(EnemyTest, TheStandInBossTakesItsHealthThroughTheScaling) {
+TEST_F(EnemyTest, ABossTakesItsHealthThroughTheScaling) {
     // The simulator's --boss-health reaches every boss the same way.
     struct Case {
         int difficulty;

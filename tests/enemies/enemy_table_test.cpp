@@ -15,8 +15,7 @@ using level_fixture::LevelTest;
 
 namespace {
 
-// What each code places today. A class that arrives replaces its
-// stand-in here as in the table.
+// What each code places.
 struct CodeCase {
     int code;
     const char* made;  // nullptr: nothing

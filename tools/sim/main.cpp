@@ -25,7 +25,6 @@
 
 #include "enemies/BossMachine.hpp"
 #include "enemies/Fighter.hpp"
-#include "enemies/StandInEnemy.hpp"
 #include "engine/game.hpp"
 #include "engine/audio_recording.hpp"
 #include "engine/gamepad.hpp"
@@ -292,7 +291,22 @@ void traceAgent(const Player& p) {
                                      {"enemyY", nearest ? whole(nearest->y) : 0}});
 }
 
-// The rooms' fighting enemies as still stand-ins: each drawn from its own
+// A fighting enemy held still for --still-enemies: drawn from its class's
+// own sheet with its hit box, facing left, blind, and felled by one hit or
+// stomp. It runs the real Enemy update (counters, bounds, water, touch
+// events), standing still.
+class StillEnemy : public Enemy {
+public:
+    StillEnemy(int code, double X, double Y, const std::string& image, int frameW, int frameH)
+        : Enemy(X, Y, image, code, frameW, frameH) {
+        health = 1;
+        sight_range = -1;
+        changeface = false;
+        setFacing(engine::side::LEFT);
+    }
+};
+
+// The rooms' fighting enemies held still: each drawn from its own
 // sheet with its own box, blind and motionless, and felled by one hit or
 // stomp. Scripts that test the level itself (doors, elevators, a death and
 // its restart, the agents' hits) then do not depend on how enemies fight.
@@ -304,7 +318,7 @@ void installStillEnemies() {
             auto* fighter = dynamic_cast<Fighter*>(e.get());
             if (!fighter) return e;
             const Fighter::Body& body = fighter->body();
-            auto still = std::make_shared<StandInEnemy>(code, X, Y, body.image, body.frameW, body.frameH);
+            auto still = std::make_shared<StillEnemy>(code, X, Y, body.image, body.frameW, body.frameH);
             still->width = fighter->width;
             still->height = fighter->height;
             still->offset = fighter->offset;
