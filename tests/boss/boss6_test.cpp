@@ -570,11 +570,16 @@ TEST_F(Boss6Test, TheLastLinkSitsOnTheAnchorAfterEveryDrawAndNoLinkEverLeavesThe
 
 TEST_F(Boss6Test, TheChainIsSolvedWhereverTheLevelIsDrawnEvenUnderThePause) {
     stepUntil(State::FirstPhase);
+    tap(Globals::KEY_PAUSE);
+    steps(1);
+    ASSERT_TRUE(state->subState());
     const TailSegment& first = *boss()._stinger->segments.front();
-    game().render();
+    const double time = boss().machine.time;
+    drawnStep();
     const engine::Point before{first.x, first.y};
-    // Drawing alone moves the links (the level is not updated in between).
-    game().render();
+    // The level stands still under the pause, but each draw solves the chain again.
+    drawnStep();
+    EXPECT_DOUBLE_EQ(boss().machine.time, time);
     EXPECT_TRUE(first.x != before.x || first.y != before.y);
 }
 
