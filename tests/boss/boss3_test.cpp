@@ -243,6 +243,29 @@ TEST_F(Boss3Test, ABrokenBlockComesBackInItsPlaceInTheLayerWhole) {
     EXPECT_EQ(PlayState::_room->breaks.back()->y, 88);
 }
 
+TEST_F(Boss3Test, ABlockThatDriftsOutOfTheRoomUnderItsBoxIsFreedForTheWall) {
+    update(1);
+    // Below the box: nothing breaks it on the way out.
+    boss().createBreak(8, 150);
+    auto low = PlayState::_room->breaks.back();
+    // 16 pixels to go at 24 px/s: 40 updates.
+    int n = 0;
+    while (low->exists && n < 60) {
+        low->update(STEP);
+        update(1);
+        ++n;
+    }
+    EXPECT_FALSE(low->exists);
+    EXPECT_NEAR(n, 41, 1);
+    EXPECT_LE(low->x + low->width, 0);
+    // Free, it is the next block the wall takes.
+    for (const auto& b : PlayState::_room->breaks)
+        if (b != low && !b->exists) b->destroy();
+    boss().createBreak(150, 80);
+    EXPECT_TRUE(low->exists);
+    EXPECT_DOUBLE_EQ(low->x, 150);
+}
+
 TEST_F(Boss3Test, BlocksThatReachItsBoxBreakAndOthersDoNot) {
     update(1);
     boss().createBreak(boss().x + 20, boss().y + 20);

@@ -51,6 +51,8 @@ constexpr engine::Point AIM_FROM{15, 45};
 
 // The room's pieces.
 constexpr double FLOOR_Y = 208;
+// A wall block that has drifted wholly past this x has left the room.
+constexpr double BLOCKS_GONE_X = 0;
 constexpr int FLOOR_W = 208, FLOOR_H = 16, FLOOR_TILE = 16;
 constexpr int BACK_W = 226, BACK_H = 320, BACK_TILE = 32;
 constexpr int VIEW_W = 160, VIEW_H = 120;
@@ -186,6 +188,7 @@ void EnemyBoss3::update(double elapsed) {
     if (!_added_parts) addParts();
     launchBlocks(elapsed);
     scroll(elapsed);
+    freeDriftedBlocks();
     placePieces();
     launchComet(elapsed);
     walk(elapsed);
@@ -272,6 +275,16 @@ void EnemyBoss3::scroll(double elapsed) {
         if (*far) slide(**far, (_room_speed + FAR_BACK_SLOWER) * elapsed, BACK_WRAP_AT, BACK_WRAP_TO);
     for (auto* near : {&_back3, &_back4})
         if (*near) slide(**near, d, BACK_WRAP_AT, BACK_WRAP_TO);
+}
+
+void EnemyBoss3::freeDriftedBlocks() {
+    if (!PlayState::_room) return;
+    // The wall's blocks drift out of the room's left end; there they stop
+    // existing, free for createBreak, or a long fight piles up blocks no one
+    // sees. The room's own blocks do not drift.
+    for (const auto& block : PlayState::_room->breaks)
+        if (block && block->exists && block->the_velocity != 0 && block->x + block->width < BLOCKS_GONE_X)
+            block->exists = false;
 }
 
 void EnemyBoss3::placePieces() {

@@ -141,6 +141,7 @@ private:
     void breakWhatItReaches();
     void launchBlocks(double elapsed);
     void scroll(double elapsed);
+    void freeDriftedBlocks();
     void placePieces();
     void launchComet(double elapsed);
     void walk(double elapsed);
