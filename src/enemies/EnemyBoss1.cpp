@@ -222,8 +222,8 @@ void EnemyBoss1::Attack() {
     // already back at 0.
     const double speed = (_shot_count + 1) * BOMB_STEP;
     std::shared_ptr<EnemyBullet> bomb =
-        facingRight() ? EnemyBullet::fire(x + BOMB_FRONT, y + BOMB_RISE, speed, BOMB_UP, EnemyBullet::NORMAL, BOMB_LIFE)
-                      : EnemyBullet::fire(x, y + BOMB_RISE, -speed, BOMB_UP, EnemyBullet::NORMAL, BOMB_LIFE);
+        facingRight() ? EnemyBullet::fire(x + BOMB_FRONT, y + BOMB_RISE, speed, BOMB_UP, EnemyBullet::NORMAL, BOMB_LIFE, className())
+                      : EnemyBullet::fire(x, y + BOMB_RISE, -speed, BOMB_UP, EnemyBullet::NORMAL, BOMB_LIFE, className());
     if (bomb) bomb->acceleration.y = BOMB_GRAVITY;
     Globals::playSound(Globals::SOUND_ESHOOT);
 }

@@ -220,7 +220,7 @@ void EnemyBoss4::shootAlong(double d) {
     const engine::Point mid = getMidpoint();
     const double c = std::cos(radians(d)), s = std::sin(radians(d));
     EnemyBullet::fire(mid.x + SHOT_REACH * c, mid.y + SHOT_REACH * s, SHOT_SPEED * c, SHOT_SPEED * s,
-                      EnemyBullet::NORMAL, SHOT_LIFE);
+                      EnemyBullet::NORMAL, SHOT_LIFE, className());
 }
 
 void EnemyBoss4::shootBullet() {
@@ -235,7 +235,7 @@ void EnemyBoss4::shootBullet() {
 void EnemyBoss4::shootBombs() {
     for (int i = 0; i < BOMBS; ++i) {
         const double vx = (i - BOMBS / 2) * BOMB_STEP;
-        if (auto bomb = EnemyBullet::fire(x + BOMB_X, y + BOMB_Y, vx, BOMB_UP, EnemyBullet::BOUNCY, BOMB_LIFE))
+        if (auto bomb = EnemyBullet::fire(x + BOMB_X, y + BOMB_Y, vx, BOMB_UP, EnemyBullet::BOUNCY, BOMB_LIFE, className()))
             bomb->acceleration.y = BOMB_GRAVITY;
     }
 }

@@ -329,7 +329,7 @@ void EnemyBoss5::shoot() {
     for (int i = 0; i < SPREAD_SHOTS; ++i) {
         const double a = radians(i * SPREAD_STEP - SPREAD_STEP + turn);
         EnemyBullet::fire(mouth.x, mouth.y, SPREAD_SPEED * std::cos(a), SPREAD_SPEED * std::sin(a),
-                          EnemyBullet::NORMAL, SPREAD_LIFE);
+                          EnemyBullet::NORMAL, SPREAD_LIFE, className());
     }
 }
 

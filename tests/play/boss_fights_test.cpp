@@ -87,6 +87,10 @@ TEST_P(BossFightRun, AFightAtFullHealthGoesThroughEveryStateAndEndsInTheLevelsVi
     EXPECT_EQ(clear->number("level"), f.level);
     EXPECT_EQ(clear->number("difficulty"), f.difficulty);
     EXPECT_TRUE(r.of("death").empty()) << r.trace();
+    // Every shot that hit the agent names who fired it: the boss itself, or
+    // a soldier or turret of the room.
+    for (const Event& e : r.of("hurt"))
+        if (e.text("by") == "EnemyBullet") EXPECT_NE(e.text("shooter"), "") << e.line;
     // The final boss's roar and the remix it brings were heard.
     if (f.recording) {
         EXPECT_TRUE(r.first("sound", "id", "assets/sounds/roar.wav")) << r.trace();

@@ -188,8 +188,8 @@ void EnemyBlackHand::Animate() {
 
 void EnemyBlackHand::Attack() {
     Enemy::Attack();
-    if (facingRight()) EnemyBullet::fire(x + SHOT_FRONT, y + SHOT_DROP, SHOT_VX, SHOT_VY, EnemyBullet::NORMAL, SHOT_LIFE);
-    else EnemyBullet::fire(x, y + SHOT_DROP, -SHOT_VX, SHOT_VY, EnemyBullet::NORMAL, SHOT_LIFE);
+    if (facingRight()) EnemyBullet::fire(x + SHOT_FRONT, y + SHOT_DROP, SHOT_VX, SHOT_VY, EnemyBullet::NORMAL, SHOT_LIFE, className());
+    else EnemyBullet::fire(x, y + SHOT_DROP, -SHOT_VX, SHOT_VY, EnemyBullet::NORMAL, SHOT_LIFE, className());
     Globals::playSound(Globals::SOUND_ESHOOT);
 }
 

@@ -349,7 +349,7 @@ void EnemyBoss2::spray(int bullets, int kind, double life, double every, double 
         const int vx = random.intIn(SPRAY_PUSH_MIN, SPRAY_PUSH_MAX);
         const int vy = random.intIn(SPRAY_PUSH_MIN, SPRAY_PUSH_MAX);
         EnemyBullet::fire(c.x + dx, c.y + dy, SPRAY_SPEEDUP * velocity.x + vx, SPRAY_SPEEDUP * velocity.y + vy, kind,
-                          life);
+                          life, className());
     }
     _shot_clock = every;
 }

@@ -379,7 +379,7 @@ void EnemyBoss3::shootBullet(double X, double Y, double VX, double VY) {
     engine::Random& random = engine::G::random();
     const int r1 = random.intIn(-BULLET_SPREAD, BULLET_SPREAD);
     const int r2 = random.intIn(-BULLET_SPREAD, BULLET_SPREAD);
-    EnemyBullet::fire(X + r1, Y + r2, VX, VY, EnemyBullet::NORMAL, BULLET_LIFE);
+    EnemyBullet::fire(X + r1, Y + r2, VX, VY, EnemyBullet::NORMAL, BULLET_LIFE, className());
     Globals::playSound(Globals::SOUND_ESHOOT);
 }
 

@@ -458,7 +458,7 @@ void EnemyBoss6::flames(double elapsed) {
             for (int i = 0; i < FLAMES_PER_VOLLEY; ++i) {
                 const int r1 = engine::G::random().intIn(FLAME_VX_MIN, FLAME_VX_MAX);
                 const int r2 = engine::G::random().intIn(FLAME_VY_MIN, FLAME_VY_MAX);
-                flameShot(fx, fy, FLAME_VX - r1, r2);
+                EnemyFlamer::flameShot(fx, fy, FLAME_VX - r1, r2, className());
             }
             _shootDelay = FLAME_GAP;
         }
@@ -478,13 +478,13 @@ void EnemyBoss6::guyShoot() {
     if (_guy) {
         const double sx = _guy->x + RIDER_SHOT_X, sy = _guy->y + RIDER_SHOT_Y;
         if (machine.in(State::FirstPhase)) {
-            EnemyBullet::fire(sx, sy, -RIDER_SHOT_SPEED, 0, EnemyBullet::NORMAL, SHOT_LIFE);
+            EnemyBullet::fire(sx, sy, -RIDER_SHOT_SPEED, 0, EnemyBullet::NORMAL, SHOT_LIFE, className());
         } else if (machine.in(State::SecondPhase)) {
             const engine::Point target = PlayState::_p ? PlayState::_p->getMidpoint() : _guy->getMidpoint();
             const double aim = Globals::angleBetweenPoints(_guy->getMidpoint(), target, true) +
                                engine::G::random().intIn(-RIDER_AIM_SPREAD, RIDER_AIM_SPREAD);
             EnemyBullet::fire(sx, sy, RIDER_SHOT_SPEED * std::cos(radians(aim)),
-                              RIDER_SHOT_SPEED * std::sin(radians(aim)), EnemyBullet::NORMAL, SHOT_LIFE);
+                              RIDER_SHOT_SPEED * std::sin(radians(aim)), EnemyBullet::NORMAL, SHOT_LIFE, className());
         }
         _guy->animation.play("attack", true);
     }
@@ -494,13 +494,11 @@ void EnemyBoss6::guyShoot() {
 void EnemyBoss6::shootBomb() {
     if (_stinger) {
         if (auto bomb = EnemyBullet::fire(_stinger->x + BOMB_X, _stinger->y + BOMB_Y, BOMB_VX, BOMB_VY,
-                                          EnemyBullet::BOUNCY, SHOT_LIFE))
+                                          EnemyBullet::BOUNCY, SHOT_LIFE, className()))
             bomb->acceleration.y = BOMB_GRAVITY;
     }
     Globals::playSound(Globals::SOUND_ESHOOT);
 }
-
-void EnemyBoss6::flameShot(double X, double Y, double VX, double VY) { EnemyFlamer::flameShot(X, Y, VX, VY); }
 
 void EnemyBoss6::spawnEye() {
     const bool left = engine::G::random().floatIn(0, 100) < 50 && !machine.in(State::FirstPhase);

@@ -151,8 +151,6 @@ public:
     void shootBomb();
     // One mini eye from a side wall (always the left one in the first phase).
     void spawnEye();
-    // One flame of the head's breath.
-    static void flameShot(double X, double Y, double VX, double VY);
 
     const char* bossName() const override { return "EnemyBoss6"; }
     const char* bossStateName() const override { return machine.name(); }
