@@ -1,7 +1,6 @@
 #!/usr/bin/env bash
 # The long soak: seeded random input in every room of every level (both
-# agents, both difficulties, with and without god mode (none on the mech's
-# conveyor), drawn per run), in
+# agents, both difficulties, with and without god mode, drawn per run), in
 # every room of the boss rush, and in the whole game from its splash with
 # every key and mouse clicks, round after round with new seeds until the time
 # is up. Every run is the simulator of build-test/ (sanitizers on) with
@@ -51,9 +50,6 @@ run_one() {
   else
     local room=${target#room } character=$((seed % 2)) difficulty=$(((seed / 2) % 2)) god=""
     [ $(((seed / 4) % 2)) -eq 1 ] && god="--god"
-    # The mech's conveyor carries an agent that nothing can kill through the
-    # room's left end, where it would fall for the rest of the run.
-    case $room in 18 | 38) god="" ;; esac
     if [ "$room" -ge 35 ]; then args="--start rush --room $room"
     else args="--start level:$(level_of "$room") --room $room --difficulty $difficulty"; fi
     args="$args --character $character $god"

@@ -98,17 +98,7 @@ void EnemyMiniEye::checkRoomEdges() {
     const engine::Tilemap& walls = *PlayState::_room->mapWalls;
     // The level only collides what lies in the window around the view, so
     // an eye crossing the far side of a wide room finds its walls itself.
-    if (!insideWorldBounds() && walls.overlaps(*this)) {
-        hitWall();
-        return;
-    }
-    // Through a gap and out of the room nothing can reach it any more: it
-    // would fly on for ever. It ends as on a wall.
-    const engine::Rect room{walls.x, walls.y, walls.width, walls.height};
-    if (!hitbox().overlaps(room)) {
-        HeartChance = 0;
-        kill();
-    }
+    if (!insideWorldBounds() && walls.overlaps(*this)) hitWall();
 }
 
 void EnemyMiniEye::hitWall() {

@@ -6,9 +6,10 @@
 //            on a sine wave of the x it has reached (about 25 pixels long,
 //            4 pixels either way).
 //   Death    on the first wall it touches once born, without a heart, even
-//            where the level's collision window does not reach, or on
-//            leaving the room; or by shots and stomps, with the usual heart
-//            chance.
+//            where the level's collision window does not reach; or by
+//            shots and stomps, with the usual heart chance. One that finds a
+//            way out of the room is gone (as every enemy that ignores the
+//            window).
 //
 // It never shoots: it hurts by contact. Eyes are pooled by the boss that
 // summons them: summon() re-arms an eye that has finished dying, or makes a
@@ -70,6 +71,6 @@ protected:
 
 private:
     double heartChance() const;
-    // Walls beyond the level's collision window, and the way out of the room.
+    // Walls beyond the level's collision window.
     void checkRoomEdges();
 };

@@ -8,6 +8,7 @@
 #include "level/HealthUp.hpp"
 #include "level/PlayState.hpp"
 #include "level/PowerMeter.hpp"
+#include "level/Room.hpp"
 #include "shell/Globals.hpp"
 
 std::optional<double> Enemy::bossHealthOverride;
@@ -112,6 +113,21 @@ void Enemy::update(double elapsed) {
     }
 
     engine::Sprite::update(elapsed);
+
+    // What moves beyond the level's window (summoned soldiers, mini eyes)
+    // can leave the room through a gap, and nothing ever brings it back: a
+    // view's width beyond the room it is gone, quietly, counted as no kill.
+    if (ignoreBounds && !isBoss && outsideRoom(GONE_BEYOND_ROOM)) {
+        alive = false;
+        exists = false;
+    }
+}
+
+bool Enemy::outsideRoom(double margin) const {
+    if (!PlayState::_room || !PlayState::_room->mapWalls) return false;
+    const engine::Tilemap& walls = *PlayState::_room->mapWalls;
+    return !hitbox().overlaps(
+        engine::Rect{walls.x - margin, walls.y - margin, walls.width + 2 * margin, walls.height + 2 * margin});
 }
 
 // ---- Damage and death ----

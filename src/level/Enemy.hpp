@@ -27,6 +27,8 @@
 
 class Enemy : public engine::Sprite {
 public:
+    // How far beyond the room an enemy that ignores the window is gone: a view's width.
+    static constexpr double GONE_BEYOND_ROOM = 160;
     // Movement modes (the numbers of Globals::AI_*). FLEE has no movement of
     // its own here.
     enum class Mode : int { IDLE = 0, WANDER = 1, CHASE = 2, FLEE = 3, PACE = 4 };
@@ -173,6 +175,8 @@ public:
 protected:
     // The box lies in the window the level collides and updates in.
     bool insideWorldBounds() const;
+    // The box lies wholly outside the room's wall map grown by margin pixels on every side.
+    bool outsideRoom(double margin) const;
     bool facingRight() const { return facing() == engine::side::RIGHT; }
 
 private:

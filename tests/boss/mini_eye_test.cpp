@@ -231,7 +231,7 @@ TEST_F(MiniEyeTest, FarFromTheViewAWallOrTheWayOutStillEndsIt) {
         bool gap;
         double endX;  // where the box's left edge is when it dies
     };
-    for (const Case& c : {Case{false, 312 - 6}, Case{true, 320}}) {
+    for (const Case& c : {Case{false, 312 - 6}, Case{true, 320 + Enemy::GONE_BEYOND_ROOM}}) {
         SCOPED_TRACE(c.gap);
         enter(wide(c.gap));
         player().moves = false;
@@ -243,13 +243,14 @@ TEST_F(MiniEyeTest, FarFromTheViewAWallOrTheWayOutStillEndsIt) {
         auto eye = summon(290, 72, engine::side::RIGHT);
         eye->HeartChance = 1;
         int n = 0;
-        while (eye->alive && n < 400) {
+        while (eye->alive && n < 800) {
             steps(1);
             ++n;
         }
         ASSERT_FALSE(eye->alive);
-        // The birth, then 15 or 29 pixels at 30 px/s.
-        EXPECT_LT(n, BIRTH_STEPS + 70);
+        // The birth, then 15 pixels at 30 px/s to the wall, or on through the
+        // gap to a view's width beyond the room.
+        EXPECT_LT(n, BIRTH_STEPS + (c.gap ? 400 : 70));
         EXPECT_NEAR(eye->x, c.endX, 1.0);
         EXPECT_TRUE(PlayState::_pickups.empty());
         EXPECT_LE(stepsUntilGone(*eye, 30), 12);

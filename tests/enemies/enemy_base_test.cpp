@@ -317,6 +317,38 @@ TEST_F(EnemyTest, OutsideTheWorldBoundsOnlyTheCountersRun) {
     }
 }
 
+TEST_F(EnemyTest, OneThatIgnoresTheWindowIsGoneAViewsWidthBeyondTheRoom) {
+    // The open room is 320 x 64 pixels.
+    const double far = Enemy::GONE_BEYOND_ROOM;
+    struct Case {
+        const char* name;
+        bool boss, ignoreBounds;
+        double x, y;
+        bool gone;
+    };
+    const Case cases[] = {
+        {"fallen far below", false, true, 100, 64 + far + 1, true},
+        {"walked far off the left", false, true, -far - 20, 40, true},
+        {"just below the room", false, true, 100, 64 + far - 20, false},
+        {"an ordinary enemy far below", false, false, 100, 64 + far + 1, false},
+        {"a boss far off", true, true, 320 + far + 1, 40, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PlayState::_pickups.clear();
+        auto e = place(c.x, c.y);
+        e->HeartChance = 1;
+        e->isBoss = c.boss;
+        e->ignoreBounds = c.ignoreBounds;
+        e->setPosition(c.x, c.y);
+        e->update(STEP);
+        EXPECT_EQ(!e->exists && !e->alive, c.gone);
+        // Quietly: no death of its own, so no heart either.
+        EXPECT_TRUE(PlayState::_pickups.empty());
+        e->destroy();
+    }
+}
+
 TEST_F(EnemyTest, ADyingEnemyPlaysItsDeathAndIsGoneWhenItEnds) {
     auto e = place(120, 40);
     e->velocity = {0, -40};

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <random>
 #include <sstream>
+#include <string_view>
 
 #include "engine/game.hpp"
 #include "engine/keyboard.hpp"
@@ -13,6 +14,7 @@
 #include "engine/state.hpp"
 #include "level/PlayState.hpp"
 #include "level/Room.hpp"
+#include "shell/Globals.hpp"
 
 namespace soak {
 
@@ -25,6 +27,10 @@ constexpr std::array<const char*, PlayState::LAYER_COUNT> LAYER_NAMES = {
     "lyrStuff",       "lyrPickups",     "lyrPlayer",        "lyrBullets",        "lyrPBullets",       "lyrGun",
     "lyrBossFront",   "lyrBossFrontParts", "lyrBossWallsFront", "lyrWater",      "lyrSplashes",       "lyrEffectsFront",
     "lyrSparks",      "lyrDust",        "lyrEmitters",      "lyrHUD"};
+
+constexpr std::size_t PLAYER_LAYER = 14, GUN_LAYER = 17;
+static_assert(std::string_view(LAYER_NAMES[PLAYER_LAYER]) == "lyrPlayer" &&
+              std::string_view(LAYER_NAMES[GUN_LAYER]) == "lyrGun");
 
 // Groups nest a few levels deep (a layer, an emitter, its particles); a
 // deeper chain would be a group inside itself.
@@ -164,7 +170,10 @@ std::string Checker::check(engine::Game& game, long step) {
                 const auto was = outsideSince_.find(body);
                 const long since = was == outsideSince_.end() ? step : was->second;
                 outside[body] = since;
-                if (step - since >= Limits::OUTSIDE_STEPS)
+                // An agent that cannot be hurt falls below the room for ever;
+                // only the simulator's god mode lets it.
+                const bool godFall = Globals::GodMode && (i == PLAYER_LAYER || i == GUN_LAYER);
+                if (step - since >= Limits::OUTSIDE_STEPS && !godFall)
                     note(std::string(LAYER_NAMES[i]) + ": out of the room for " + std::to_string(step - since) +
                          " steps: " + what);
             }
