@@ -89,5 +89,19 @@ INSTANTIATE_TEST_SUITE_P(
                     {{22, -1}, {23, 0}, {24, 0}, {25, 0}, {26, -1}},
                     {22, 23, 25},
                     {{26, "EnemyBoss5", &playthrough::SHARK_STATES}},
-                    "--hit-boss 2:18"}),
+                    "--hit-boss 2:18"},
+        // About 7,900 steps; 27, 29, 31 and 33 guarded: the shaft's bomber and flamers, the factory
+        // floor's fish and molten vat, the labyrinth's lava channel and the gauntlet's robot and assassins
+        // keep knocking the agent about more than its five hearts last.
+        Playthrough{"Level6Gun",
+                    5,
+                    0,
+                    "play_level6_gun.txt",
+                    7900,
+                    {{27, -1}, {28, 0}, {29, 0}, {30, 0}, {31, 0}, {33, 0}, {34, -1}},
+                    {27, 29, 31, 33},
+                    {{34, "EnemyBoss6", &playthrough::FINAL_STATES}},
+                    "--hit-boss 20:18",
+                    {},
+                    "CreditState"}),
     [](const ::testing::TestParamInfo<Playthrough>& info) { return std::string(info.param.name); });
