@@ -103,5 +103,17 @@ INSTANTIATE_TEST_SUITE_P(
                     {{34, "EnemyBoss6", &playthrough::FINAL_STATES}},
                     "--hit-boss 20:18",
                     {},
+                    "CreditState"},
+        // About 6,500 steps; the same rooms guarded, for the same guards and hazards.
+        Playthrough{"Level6Melee",
+                    5,
+                    1,
+                    "play_level6_melee.txt",
+                    6500,
+                    {{27, -1}, {28, 0}, {29, 0}, {30, 0}, {31, 0}, {33, 0}, {34, -1}},
+                    {27, 29, 31, 33},
+                    {{34, "EnemyBoss6", &playthrough::FINAL_STATES}},
+                    "--hit-boss 20:18",
+                    {},
                     "CreditState"}),
     [](const ::testing::TestParamInfo<Playthrough>& info) { return std::string(info.param.name); });
