@@ -90,6 +90,16 @@ INSTANTIATE_TEST_SUITE_P(
                     {22, 23, 25},
                     {{26, "EnemyBoss5", &playthrough::SHARK_STATES}},
                     "--hit-boss 2:18"},
+        // About 9,800 steps; the same rooms guarded, for the same guards and hazards.
+        Playthrough{"Level5Melee",
+                    4,
+                    1,
+                    "play_level5_melee.txt",
+                    9800,
+                    {{22, -1}, {23, 0}, {24, 0}, {25, 0}, {26, -1}},
+                    {22, 23, 25},
+                    {{26, "EnemyBoss5", &playthrough::SHARK_STATES}},
+                    "--hit-boss 2:18"},
         // About 7,900 steps; 27, 29, 31 and 33 guarded: the shaft's bomber and flamers, the factory
         // floor's fish and molten vat, the labyrinth's lava channel and the gauntlet's robot and assassins
         // keep knocking the agent about more than its five hearts last.
