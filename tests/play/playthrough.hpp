@@ -5,15 +5,15 @@
 // A playthrough names the rooms it passes (room and entry door, in order),
 // the rooms where the agent could not be hurt (--god-rooms, each with its
 // reason beside it in the table; never the boss's room), the deaths it
-// expects (normally none), the boss it beats with every state that boss's
-// fight goes through, and what follows the level's result screen.
+// expects (normally none), the bosses it beats with the states each fight
+// goes through (a whole fight: the sets below), and what follows the level's
+// result screen.
 #pragma once
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
+#include <ostream>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
