@@ -5,15 +5,15 @@
 // A playthrough names the rooms it passes (room and entry door, in order),
 // the rooms where the agent could not be hurt (--god-rooms, each with its
 // reason beside it in the table; never the boss's room), the deaths it
-// expects (normally none), the boss it beats with every state that boss's
-// fight goes through, and what follows the level's result screen.
+// expects (normally none), the bosses it beats with the states each fight
+// goes through (a whole fight: the sets below), and what follows the level's
+// result screen.
 #pragma once
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
+#include <ostream>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -104,14 +104,23 @@ inline void expectRooms(const SimRun& r, const Playthrough& p) {
 }
 
 // The agent could not be hurt in exactly the rooms listed, and never while
-// a boss was fought: god turns on only on entering a listed room and off on
-// leaving it.
+// a boss was fought. God is traced only when it changes, so the rooms it held
+// in are the rooms entered while it was on after that step's changes.
 inline void expectGodRooms(const SimRun& r, const Playthrough& p) {
-    std::set<int> on;
-    for (const Event& e : r.of("god"))
-        if (e.line.find("\"on\":true") != std::string::npos) on.insert(int(e.number("room")));
-    EXPECT_EQ(on, std::set<int>(p.godRooms.begin(), p.godRooms.end())) << r.trace();
-    for (const Boss& b : p.bosses) EXPECT_FALSE(on.count(b.room)) << "god in the boss's room " << b.room;
+    std::vector<Event> changes = r.of("god");
+    auto onAt = [&](long step) {
+        bool on = false;
+        for (const Event& e : changes)
+            if (e.step <= step) on = e.line.find("\"on\":true") != std::string::npos;
+        return on;
+    };
+    std::set<int> godly;
+    for (const Event& e : r.of("room"))
+        if (onAt(e.step)) godly.insert(int(e.number("number")));
+    for (const Event& e : changes)
+        if (e.line.find("\"on\":true") != std::string::npos) godly.insert(int(e.number("room")));
+    EXPECT_EQ(godly, std::set<int>(p.godRooms.begin(), p.godRooms.end())) << r.trace();
+    for (const Boss& b : p.bosses) EXPECT_FALSE(godly.count(b.room)) << "god in the boss's room " << b.room;
 }
 
 // Each boss went through every state of its fight, in its room, and its
@@ -165,11 +174,12 @@ inline const Event* expectLevelClear(const SimRun& r, const Playthrough& p) {
     }
     EXPECT_EQ(kills > 0, killed) << clear->line;
     EXPECT_EQ(treasure > 0, coins) << clear->line;
-    for (const Boss& b : p.bosses)
-        for (const Event& e : r.of("boss"))
-            if (e.number("room") == b.room && e.number("health") <= 0) {
-                EXPECT_LT(e.step, clear->step);
-            }
+    // The last boss fell before the level was cleared.
+    long fell = -1;
+    for (const Event& e : r.of("boss"))
+        if (fell < 0 && e.number("room") == p.bosses.back().room && e.number("health") <= 0) fell = e.step;
+    EXPECT_GE(fell, 0) << r.trace();
+    EXPECT_LT(fell, clear->step) << clear->line;
     return clear;
 }
 
