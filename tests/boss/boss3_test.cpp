@@ -266,6 +266,36 @@ TEST_F(Boss3Test, ABlockThatDriftsOutOfTheRoomUnderItsBoxIsFreedForTheWall) {
     EXPECT_DOUBLE_EQ(low->x, 150);
 }
 
+TEST_F(Boss3Test, ABurntOutCometIsThrownAgainAsNewRatherThanANewOne) {
+    update(1);
+    engine::Group& layer = *PlayState::lyrBossFrontParts;
+    auto fresh = EnemyComet::launch(layer, 16, 80);
+    const double x = fresh->x, y = fresh->y, health = fresh->health;
+    // Its first flight makes its after-image; then past the room it burns out.
+    fresh->update(STEP);
+    ASSERT_TRUE(fresh->trail.get());
+    fresh->x = EnemyComet::BURN_OUT_X + 1;
+    for (int i = 0; i < 60 && fresh->exists; ++i) fresh->update(STEP);
+    ASSERT_FALSE(fresh->exists);
+    const int members = layer.length();
+
+    auto again = EnemyComet::launch(layer, 16, 80);
+    EXPECT_EQ(again, fresh);
+    EXPECT_EQ(layer.length(), members);
+    EXPECT_TRUE(again->alive && again->exists);
+    EXPECT_DOUBLE_EQ(again->x, x);
+    EXPECT_DOUBLE_EQ(again->y, y);
+    EXPECT_DOUBLE_EQ(again->health, health);
+    EXPECT_DOUBLE_EQ(again->velocity.x, EnemyComet::SPEED);
+    EXPECT_EQ(again->animation.name(), "normal");
+    EXPECT_TRUE(again->trail.get() && again->trail.get()->alive);
+    int listed = 0;
+    for (const auto& e : PlayState::_room->enemies) listed += e == again ? 1 : 0;
+    EXPECT_EQ(listed, 1);
+    // One still flying is not taken.
+    EXPECT_NE(EnemyComet::launch(layer, 16, 88), again);
+}
+
 TEST_F(Boss3Test, BlocksThatReachItsBoxBreakAndOthersDoNot) {
     update(1);
     boss().createBreak(boss().x + 20, boss().y + 20);

@@ -4,7 +4,6 @@
 #include <cmath>
 #include <random>
 #include <sstream>
-#include <string_view>
 
 #include "engine/game.hpp"
 #include "engine/keyboard.hpp"
@@ -13,6 +12,7 @@
 #include "engine/sound.hpp"
 #include "engine/state.hpp"
 #include "level/PlayState.hpp"
+#include "level/Player.hpp"
 #include "level/Room.hpp"
 #include "shell/Globals.hpp"
 
@@ -27,10 +27,6 @@ constexpr std::array<const char*, PlayState::LAYER_COUNT> LAYER_NAMES = {
     "lyrStuff",       "lyrPickups",     "lyrPlayer",        "lyrBullets",        "lyrPBullets",       "lyrGun",
     "lyrBossFront",   "lyrBossFrontParts", "lyrBossWallsFront", "lyrWater",      "lyrSplashes",       "lyrEffectsFront",
     "lyrSparks",      "lyrDust",        "lyrEmitters",      "lyrHUD"};
-
-constexpr std::size_t PLAYER_LAYER = 14, GUN_LAYER = 17;
-static_assert(std::string_view(LAYER_NAMES[PLAYER_LAYER]) == "lyrPlayer" &&
-              std::string_view(LAYER_NAMES[GUN_LAYER]) == "lyrGun");
 
 // Groups nest a few levels deep (a layer, an emitter, its particles); a
 // deeper chain would be a group inside itself.
@@ -161,6 +157,10 @@ std::string Checker::check(engine::Game& game, long step) {
         const Room& room = *PlayState::_room;
         const engine::Rect world{0, 0, room.mapWidth * 8.0, room.mapHeight * 8.0};
         const auto layers = PlayState::layers();
+        // An agent that cannot be hurt falls out of the room for ever (only
+        // the simulator's god mode lets it), and what it does there (its gun,
+        // its strikes, their dust) is out there too: not the game's fault.
+        const bool godFall = Globals::GodMode && PlayState::_p && !PlayState::_p->hitbox().overlaps(world);
         std::unordered_map<const engine::Basic*, long> outside;
         for (std::size_t i = 0; i < layers.size(); ++i) {
             if (!*layers[i]) continue;
@@ -170,9 +170,6 @@ std::string Checker::check(engine::Game& game, long step) {
                 const auto was = outsideSince_.find(body);
                 const long since = was == outsideSince_.end() ? step : was->second;
                 outside[body] = since;
-                // An agent that cannot be hurt falls below the room for ever;
-                // only the simulator's god mode lets it.
-                const bool godFall = Globals::GodMode && (i == PLAYER_LAYER || i == GUN_LAYER);
                 if (step - since >= Limits::OUTSIDE_STEPS && !godFall)
                     note(std::string(LAYER_NAMES[i]) + ": out of the room for " + std::to_string(step - since) +
                          " steps: " + what);
@@ -219,9 +216,18 @@ void Tally::count(const std::string& jsonLine) {
 
 bool probe(engine::Game& game, const std::function<bool()>& advance) {
     constexpr long SETTLE_STEPS = 600, PROBE_STEPS = 1800, STEPS_PER_KEY = 60;
-    // Up last: on a list whose rows the other keys leave as they are (the
-    // medals of a new game), it wraps the cursor round to Back.
-    static const char* const KEYS[] = {"P", "X", "ENTER", "C", "ESCAPE", "UP"};
+    // The controls as they are bound now (a flow soak may have rebound
+    // them in the options), Enter and Escape between. Up last: on a list
+    // whose rows the other keys leave as they are (the medals of a new
+    // game), it wraps the cursor round to Back.
+    auto bound = [](int control, const char* fallback) {
+        if (static_cast<std::size_t>(control) < Globals::KEY_BINDS.size() && Globals::KEY_BINDS[control] > 0)
+            return Globals::KEY_BINDS[control];
+        return engine::key::fromName(fallback).value_or(0);
+    };
+    const int KEYS[] = {bound(Globals::KEY_PAUSE, "P"), bound(Globals::KEY_JUMP, "X"),
+                        engine::key::fromName("ENTER").value_or(0), bound(Globals::KEY_SHOOT, "C"),
+                        engine::key::fromName("ESCAPE").value_or(0), bound(Globals::KEY_UP, "UP")};
     auto overlay = [&]() -> const engine::State* {
         const engine::State* top = game.state();
         if (!top) return nullptr;
@@ -233,7 +239,7 @@ bool probe(engine::Game& game, const std::function<bool()>& advance) {
     const engine::State* state = game.state();
     const engine::State* top = overlay();
     for (long steps = 0, round = 0; steps < PROBE_STEPS; ++round) {
-        const int key = engine::key::fromName(KEYS[round % std::size(KEYS)]).value_or(0);
+        const int key = KEYS[round % std::size(KEYS)];
         game.handleEvent({engine::InputEvent::KEY_DOWN, key});
         const bool going = advance();
         game.handleEvent({engine::InputEvent::KEY_UP, key});

@@ -104,7 +104,8 @@ struct Tally {
 
 // Whether the game still answers after a soak: with nothing held it settles
 // for up to ten seconds (a fade, a death, a cut-scene's next picture), then
-// the pause, jump, Enter, shoot, Escape and up keys are tapped in turn until the
+// the keys bound to pause and jump, Enter, the shoot key, Escape and the up
+// key are tapped in turn until the
 // screen or its overlay changes, for up to thirty seconds. `advance` runs
 // one step and says whether the run may go on.
 bool probe(engine::Game& game, const std::function<bool()>& advance);

@@ -314,9 +314,7 @@ void EnemyBoss3::launchComet(double elapsed) {
     double row;
     if (health > _max_health * 0.5) row = BREAK_TOP + 8.0 * random.intIn(0, COMET_ROWS);
     else row = (PlayState::_p ? PlayState::_p->y : y) - COMET_NEAR + random.intIn(0, 2 * static_cast<int>(COMET_NEAR));
-    auto comet = std::make_shared<EnemyComet>(COMET_X, row);
-    if (PlayState::_room) PlayState::_room->enemies.push_back(comet);
-    if (PlayState::lyrBossFrontParts) PlayState::lyrBossFrontParts->add(comet);
+    if (PlayState::lyrBossFrontParts) EnemyComet::launch(*PlayState::lyrBossFrontParts, COMET_X, row);
     _comet_counter = health < _max_health * 0.5 ? LATE_COMET_TIME : COMET_TIME;
 }
 

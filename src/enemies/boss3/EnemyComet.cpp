@@ -1,6 +1,10 @@
 #include "enemies/boss3/EnemyComet.hpp"
 
+#include <algorithm>
+
+#include "engine/group.hpp"
 #include "level/PlayState.hpp"
+#include "level/Room.hpp"
 
 EnemyComet::EnemyComet(double X, double Y) : Enemy(X, Y, IMAGE, 10, 16, 8) {
     width = 8;
@@ -19,6 +23,36 @@ EnemyComet::EnemyComet(double X, double Y) : Enemy(X, Y, IMAGE, 10, 16, 8) {
     animation.add("dead", {0}, 10, false);
     animation.play("normal");
     SetDifficulty(false);
+    _full_health = health;
+}
+
+std::shared_ptr<EnemyComet> EnemyComet::launch(engine::Group& layer, double X, double Y) {
+    std::shared_ptr<EnemyComet> comet;
+    for (const auto& member : layer.members) {
+        auto candidate = std::dynamic_pointer_cast<EnemyComet>(member);
+        if (candidate && !candidate->exists && !candidate->destroyed()) {
+            comet = candidate;
+            break;
+        }
+    }
+    if (!comet) {
+        comet = std::make_shared<EnemyComet>(X, Y);
+        layer.add(comet);
+    } else {
+        comet->revive();
+        comet->reset(X, Y);
+        comet->velocity = {SPEED, 0};
+        comet->health = comet->_full_health;
+        comet->_hurt_counter = 0;
+        comet->animation.play("normal", true);
+        comet->trail.revive();
+    }
+    if (PlayState::_room) {
+        // One burnt out before is still listed from its last flight.
+        auto& list = PlayState::_room->enemies;
+        if (std::find(list.begin(), list.end(), comet) == list.end()) list.push_back(comet);
+    }
+    return comet;
 }
 
 void EnemyComet::update(double elapsed) {

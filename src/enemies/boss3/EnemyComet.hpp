@@ -3,8 +3,14 @@
 // and burns out once it is past x 300.
 #pragma once
 
+#include <memory>
+
 #include "enemies/OwnedTrail.hpp"
 #include "level/Enemy.hpp"
+
+namespace engine {
+class Group;
+}
 
 class EnemyComet : public Enemy {
 public:
@@ -19,6 +25,11 @@ public:
 
     OwnedTrail trail{Trail::STYLE_NONE, 1.0};
 
+    // Takes a comet of the layer that has burnt out (or makes a new one),
+    // arms it at (X, Y) as new and puts it into the room: the mech throws
+    // one every two seconds for as long as the fight lasts.
+    static std::shared_ptr<EnemyComet> launch(engine::Group& layer, double X, double Y);
+
     void update(double elapsed) override;
     void Animate() override {}
     int Movement(double) override { return 0; }
@@ -27,4 +38,8 @@ public:
 
 protected:
     void onDestroy() override;
+
+private:
+    // Its health as made, after the difficulty's scaling.
+    double _full_health = HEALTH;
 };
