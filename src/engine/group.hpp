@@ -44,7 +44,8 @@ public:
     // Empties every slot without destroying the members.
     void clear() { members.clear(); }
 
-    // The first member with exists false (revived), or a new T appended.
+    // The first member with exists false (revived), or a new T appended. A
+    // destroyed member is never handed out again.
     template <class T, class Factory>
     std::shared_ptr<T> recycle(Factory make) {
         if (maxSize > 0) {
@@ -52,7 +53,7 @@ public:
             for (int tries = 0; tries < length(); ++tries) {
                 auto m = std::dynamic_pointer_cast<T>(members[static_cast<size_t>(marker_)]);
                 marker_ = (marker_ + 1) % maxSize;
-                if (m) {
+                if (m && !m->destroyed()) {
                     m->revive();
                     return m;
                 }
@@ -60,7 +61,7 @@ public:
             return addNew<T>(make);
         }
         for (auto& slot : members) {
-            if (!slot || slot->exists) continue;
+            if (!slot || slot->exists || slot->destroyed()) continue;
             if (auto m = std::dynamic_pointer_cast<T>(slot)) {
                 m->revive();
                 return m;

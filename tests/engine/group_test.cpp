@@ -71,7 +71,10 @@ TEST(Group, RecycleRevivesTheFirstNonExistingMemberOrAppends) {
     auto e = g.recycle<Counter>();
     EXPECT_EQ(g.length(), 3);
     EXPECT_EQ(g.countLiving(), 3);
-    (void)e;
+    // A destroyed member stays in its slot but is never handed out again.
+    e->destroy();
+    EXPECT_NE(g.recycle<Counter>(), e);
+    EXPECT_EQ(g.length(), 4);
 }
 
 TEST(Group, RecycleWithALimitHandsOutMembersInTurn) {

@@ -27,19 +27,12 @@ EnemyComet::EnemyComet(double X, double Y) : Enemy(X, Y, IMAGE, 10, 16, 8) {
 }
 
 std::shared_ptr<EnemyComet> EnemyComet::launch(engine::Group& layer, double X, double Y) {
-    std::shared_ptr<EnemyComet> comet;
-    for (const auto& member : layer.members) {
-        auto candidate = std::dynamic_pointer_cast<EnemyComet>(member);
-        if (candidate && !candidate->exists && !candidate->destroyed()) {
-            comet = candidate;
-            break;
-        }
-    }
-    if (!comet) {
-        comet = std::make_shared<EnemyComet>(X, Y);
-        layer.add(comet);
-    } else {
-        comet->revive();
+    bool made = false;
+    auto comet = layer.recycle<EnemyComet>([&] {
+        made = true;
+        return std::make_shared<EnemyComet>(X, Y);
+    });
+    if (!made) {
         comet->reset(X, Y);
         comet->velocity = {SPEED, 0};
         comet->health = comet->_full_health;
