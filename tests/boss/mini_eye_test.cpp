@@ -53,6 +53,15 @@ protected:
     std::shared_ptr<EnemyMiniEye> summon(double x, double y, int facing) {
         return EnemyMiniEye::summon(*pool, x, y, facing);
     }
+    // Level steps until the eye dies or the limit is reached.
+    int stepsWhileAlive(EnemyMiniEye& eye, int limit) {
+        int n = 0;
+        while (eye.alive && n < limit) {
+            steps(1);
+            ++n;
+        }
+        return n;
+    }
     // Level steps until the eye is gone or the limit is reached.
     int stepsUntilGone(EnemyMiniEye& eye, int limit) {
         int n = 0;
@@ -115,11 +124,7 @@ TEST_F(MiniEyeTest, AWallKillsItOnlyOnceBornAndNeverWithAHeart) {
         auto eye = summon(c.startX, 72, c.facing);
         // Even a sure heart is taken away by the wall.
         eye->HeartChance = 1;
-        int n = 0;
-        while (eye->alive && n < 600) {
-            steps(1);
-            ++n;
-        }
+        const int n = stepsWhileAlive(*eye, 600);
         EXPECT_FALSE(eye->alive);
         EXPECT_NEAR(n, c.stepsToWall, 3);
         EXPECT_DOUBLE_EQ(eye->HeartChance, 0);
@@ -242,11 +247,7 @@ TEST_F(MiniEyeTest, FarFromTheViewAWallOrTheWayOutStillEndsIt) {
         PlayState::_pickups.clear();
         auto eye = summon(290, 72, engine::side::RIGHT);
         eye->HeartChance = 1;
-        int n = 0;
-        while (eye->alive && n < 800) {
-            steps(1);
-            ++n;
-        }
+        const int n = stepsWhileAlive(*eye, 800);
         ASSERT_FALSE(eye->alive);
         // The birth, then 15 pixels at 30 px/s to the wall, or on through the
         // gap to a view's width beyond the room.
