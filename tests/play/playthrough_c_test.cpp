@@ -5,55 +5,14 @@
 // be hurt, and why.
 #include <gtest/gtest.h>
 
-#include <set>
 #include <string>
-#include <vector>
 
 #include "playthrough.hpp"
 
 namespace {
 
 using playthrough::Playthrough;
-using sim_run::Event;
 using sim_run::SimRun;
-
-// The rooms the agent was in while it could not be hurt. The simulator
-// traces god only when it turns on or off, so two guarded rooms in a row
-// show one "on": the room entries in between say where it still held.
-std::set<int> guardedRooms(const SimRun& r) {
-    std::set<int> guarded;
-    bool on = false;
-    int room = -1;
-    long step = 0;
-    // A room entry and the god change it brings share a step: the state at
-    // the end of each step is what counts.
-    for (const Event& e : r.events) {
-        if (e.step != step && on) guarded.insert(room);
-        step = e.step;
-        if (e.type == "room") room = int(e.number("number"));
-        if (e.type == "god") on = e.line.find("\"on\":true") != std::string::npos;
-    }
-    if (on) guarded.insert(room);
-    return guarded;
-}
-
-// The run as the level's clear sees it: the boss events after a boss first
-// fell (the fight's state moves on once more when the result screen
-// closes) say nothing about when it fell.
-SimRun untilEachBossFell(const SimRun& r) {
-    SimRun cut = r;
-    cut.events.clear();
-    std::set<int> fallen;
-    for (const Event& e : r.events) {
-        if (e.type == "boss") {
-            const int room = int(e.number("room"));
-            if (fallen.count(room)) continue;
-            if (e.number("health") <= 0) fallen.insert(room);
-        }
-        cut.events.push_back(e);
-    }
-    return cut;
-}
 
 class PlaythroughC : public ::testing::TestWithParam<Playthrough> {};
 
@@ -63,16 +22,7 @@ TEST_P(PlaythroughC, TheLevelIsPlayedFromItsFirstRoomThroughItsBoss) {
     const Playthrough& p = GetParam();
     const SimRun r = playthrough::play(p);
     ASSERT_EQ(r.exitCode, 0) << r.err;
-    playthrough::expectRooms(r, p);
-    const std::set<int> guarded = guardedRooms(r);
-    EXPECT_EQ(guarded, std::set<int>(p.godRooms.begin(), p.godRooms.end())) << r.trace();
-    for (const playthrough::Boss& b : p.bosses) EXPECT_FALSE(guarded.count(b.room)) << "god in the boss's room";
-    playthrough::expectBosses(r, p);
-    const SimRun cut = untilEachBossFell(r);
-    const Event* clear = playthrough::expectLevelClear(cut, p);
-    ASSERT_NE(clear, nullptr);
-    playthrough::expectLeft(r, p);
-    playthrough::expectSaved(r, p, *clear);
+    playthrough::expectPlayedThrough(r, p);
 }
 
 INSTANTIATE_TEST_SUITE_P(
