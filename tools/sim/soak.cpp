@@ -215,7 +215,9 @@ void Tally::count(const std::string& jsonLine) {
 }
 
 bool probe(engine::Game& game, const std::function<bool()>& advance) {
-    constexpr long SETTLE_STEPS = 600, PROBE_STEPS = 1800, STEPS_PER_KEY = 60;
+    // A minute of taps: the credits read no key until their roll has
+    // stopped, some 52 s after they open.
+    constexpr long SETTLE_STEPS = 600, PROBE_STEPS = 3600, STEPS_PER_KEY = 60;
     // The controls as they are bound now (a flow soak may have rebound
     // them in the options), Enter and Escape between. Up last: on a list
     // whose rows the other keys leave as they are (the medals of a new

@@ -106,7 +106,8 @@ struct Tally {
 // for up to ten seconds (a fade, a death, a cut-scene's next picture), then
 // the keys bound to pause and jump, Enter, the shoot key, Escape and the up
 // key are tapped in turn until the
-// screen or its overlay changes, for up to thirty seconds. `advance` runs
+// screen or its overlay changes, for up to a minute (the credits read no
+// key until their roll has stopped). `advance` runs
 // one step and says whether the run may go on.
 bool probe(engine::Game& game, const std::function<bool()>& advance);
 
