@@ -154,6 +154,10 @@ std::string Checker::check(engine::Game& game, long step) {
     const bool inLevel = dynamic_cast<PlayState*>(state) && PlayState::_room;
     if (inLevel) {
         ++levelSteps_;
+        // Under an overlay (the pause, a level's result) the level stands
+        // still: what flies out of the room then neither moves nor ends, so
+        // only the steps the level runs count towards being lost out there.
+        if (!state->subState()) ++runningSteps_;
         const Room& room = *PlayState::_room;
         const engine::Rect world{0, 0, room.mapWidth * 8.0, room.mapHeight * 8.0};
         const auto layers = PlayState::layers();
@@ -168,11 +172,11 @@ std::string Checker::check(engine::Game& game, long step) {
             if (!c.fault.empty()) note(std::string(LAYER_NAMES[i]) + ": " + c.fault);
             for (const auto& [body, what] : c.outside) {
                 const auto was = outsideSince_.find(body);
-                const long since = was == outsideSince_.end() ? step : was->second;
+                const long since = was == outsideSince_.end() ? runningSteps_ : was->second;
                 outside[body] = since;
-                if (step - since >= Limits::OUTSIDE_STEPS && !godFall)
-                    note(std::string(LAYER_NAMES[i]) + ": out of the room for " + std::to_string(step - since) +
-                         " steps: " + what);
+                if (runningSteps_ - since >= Limits::OUTSIDE_STEPS && !godFall)
+                    note(std::string(LAYER_NAMES[i]) + ": out of the room for " +
+                         std::to_string(runningSteps_ - since) + " steps: " + what);
             }
             if (c.members > peaks_.layerMembers) {
                 peaks_.layerMembers = c.members;

@@ -91,7 +91,9 @@ public:
 private:
     Peaks peaks_;
     long levelSteps_ = 0;
-    // The bodies now far outside their room, and the step they went there.
+    // Level steps run with no overlay over the level.
+    long runningSteps_ = 0;
+    // The bodies now far outside their room, and the running step they went there.
     std::unordered_map<const engine::Basic*, long> outsideSince_;
 };
 
