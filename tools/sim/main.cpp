@@ -7,6 +7,7 @@
 #include <cctype>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <ctime>
 #include <cstdlib>
@@ -113,6 +114,15 @@ long parseNumber(const std::string& s, const char* what, long lo, long hi) {
     return v;
 }
 
+// A random seed: any whole number that fits 64 bits.
+std::uint64_t parseSeed(const std::string& s, const char* what) {
+    char* end = nullptr;
+    errno = 0;
+    const unsigned long long v = std::strtoull(s.c_str(), &end, 10);
+    if (s.empty() || *end || errno) usageError(std::string("bad ") + what + " \"" + s + "\"");
+    return v;
+}
+
 Options parseArgs(int argc, char** argv) {
     Options o;
     auto need = [&](int& i) -> std::string {
@@ -125,14 +135,8 @@ Options parseArgs(int argc, char** argv) {
         else if (a == "--character") o.start.character = static_cast<int>(parseNumber(need(i), "character", 0, 1));
         else if (a == "--difficulty") o.start.difficulty = static_cast<int>(parseNumber(need(i), "difficulty", 0, 1));
         else if (a == "--frames") o.frames = parseNumber(need(i), "frame count", 0, 100000000);
-        else if (a == "--seed") {
-            std::string s = need(i);
-            char* end = nullptr;
-            errno = 0;
-            unsigned long long v = std::strtoull(s.c_str(), &end, 10);
-            if (s.empty() || *end || errno) usageError("bad seed \"" + s + "\"");
-            o.seed = v;
-        } else if (a == "--script") o.script = need(i);
+        else if (a == "--seed") o.seed = parseSeed(need(i), "seed");
+        else if (a == "--script") o.script = need(i);
         else if (a == "--shot") {
             std::string s = need(i);
             auto colon = s.find(':');
@@ -179,14 +183,8 @@ Options parseArgs(int argc, char** argv) {
             o.place = {static_cast<int>(parseNumber(v.substr(0, comma), "place column", 0, 1000)),
                        static_cast<int>(parseNumber(v.substr(comma + 1), "place row", 0, 1000))};
         }
-        else if (a == "--soak") {
-            std::string s = need(i);
-            char* end = nullptr;
-            errno = 0;
-            unsigned long long v = std::strtoull(s.c_str(), &end, 10);
-            if (s.empty() || *end || errno) usageError("bad soak seed \"" + s + "\"");
-            o.soak = v;
-        } else if (a == "--soak-inputs") {
+        else if (a == "--soak") o.soak = parseSeed(need(i), "soak seed");
+        else if (a == "--soak-inputs") {
             std::string s = need(i);
             if (s == "play") o.soakInputs = soak::Inputs::PLAY;
             else if (s == "all") o.soakInputs = soak::Inputs::ALL;
