@@ -1,0 +1,81 @@
+// Every level played through on easy by each agent, with the real enemies and
+// hazards: from the level's first room through its doors to its bosses, then
+// the result screen is closed and the game goes on to what follows the level
+// (the map, the cut-scene after level 3, the credits after level 6). The
+// scripts are in tests/fixtures/play, each with its route in its header.
+//
+// The bosses of levels 1 and 2 fall to the agent's own shots or strikes; the
+// later ones also take the simulator's hits (--hit-boss) while the agent plays
+// the fight unguarded. Each row lists the rooms where the agent could not be
+// hurt (--god-rooms) and says why; boss rooms are never among them.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "playthrough.hpp"
+
+namespace {
+
+using playthrough::Playthrough;
+
+// Level 1: the snowy slope, the climb, the ice cave, the ridge and the beast.
+const std::vector<playthrough::Entry> LEVEL1_ROOMS = {{0, -1}, {1, 0}, {2, 0}, {4, 0}, {5, -1}};
+const std::vector<playthrough::Boss> LEVEL1_BOSSES = {{5, "EnemyBoss1", &playthrough::BEAST_STATES}};
+
+// Level 3: the lava cave, the long gallery, the shaft of ledges, the lava
+// pits, the black hand and the mech below it. Room 14 is a dead end off 13.
+const std::vector<playthrough::Entry> LEVEL3_ROOMS = {{12, -1}, {13, 0}, {15, 0}, {16, 0}, {17, -1}, {18, -1}};
+const std::vector<playthrough::Boss> LEVEL3_BOSSES = {{17, "EnemyBlackHand", &playthrough::BLACK_HAND_STATES},
+                                                       {18, "EnemyBoss3", &playthrough::MECH_STATES}};
+
+// Level 5: the moon walk, the conduits, the opening, the aqueduct and the shark.
+const std::vector<playthrough::Entry> LEVEL5_ROOMS = {{22, -1}, {23, 0}, {24, 0}, {25, 0}, {26, -1}};
+const std::vector<playthrough::Boss> LEVEL5_BOSSES = {{26, "EnemyBoss5", &playthrough::SHARK_STATES}};
+
+// Level 6: the shaft, the factory floor, the labyrinth, the gauntlet and the
+// final boss's hall. Room 32, the vault, is a dead end.
+const std::vector<playthrough::Entry> LEVEL6_ROOMS = {{27, -1}, {28, 0}, {29, 0}, {30, 0},
+                                                      {31, 0},  {33, 0}, {34, -1}};
+const std::vector<playthrough::Boss> LEVEL6_BOSSES = {{34, "EnemyBoss6", &playthrough::FINAL_STATES}};
+
+class Playthroughs : public ::testing::TestWithParam<Playthrough> {};
+
+}  // namespace
+
+TEST_P(Playthroughs, TheAgentPlaysTheLevelThroughAndBeatsItsBosses) {
+    const Playthrough& p = GetParam();
+    playthrough::expectPlayedThrough(playthrough::play(p), p);
+}
+
+// Frames are the script's length; the runs take 5-9 s each under the
+// sanitizers of build-test/.
+INSTANTIATE_TEST_SUITE_P(
+    Levels, Playthroughs,
+    ::testing::Values(
+        // God in rooms 0-4: their soldiers, turrets and bombers cannot all
+        // be dodged on the way, and the beast takes the agent's whole health.
+        Playthrough{"Level1Gun", 0, 0, "play_level1_gun.txt", 12900, LEVEL1_ROOMS, {0, 1, 2, 4}, LEVEL1_BOSSES},
+        // God in rooms 13, 15 and 16 (about 5 s): the assassins that leap at
+        // the agent over the pit of room 13 and the fireballs over the lava
+        // pits of rooms 15 and 16 land more hits than its health holds.
+        Playthrough{"Level3Gun", 2, 0, "play_level3_gun.txt", 4170, LEVEL3_ROOMS, {13, 15, 16}, LEVEL3_BOSSES,
+                    "--hit-boss 10:12", {}, "HalfwayState"},
+        // God in 22, 23 and 25: the moon walk's bombers, robot and flamer, the
+        // conduits' flamer, drone and turrets around the opening, and the
+        // aqueduct's fish and robots knock the agent back into the water and
+        // wear it down more than the hearts on the way give back.
+        Playthrough{"Level5Gun", 4, 0, "play_level5_gun.txt", 13200, LEVEL5_ROOMS, {22, 23, 25}, LEVEL5_BOSSES,
+                    "--hit-boss 2:18"},
+        // The same rooms guarded, for the same guards and hazards.
+        Playthrough{"Level5Melee", 4, 1, "play_level5_melee.txt", 9800, LEVEL5_ROOMS, {22, 23, 25}, LEVEL5_BOSSES,
+                    "--hit-boss 2:18"},
+        // God in 27, 29, 31 and 33: the shaft's bomber and flamers, the
+        // factory floor's fish and molten vat, the labyrinth's lava channel
+        // and the gauntlet's robot and assassins keep knocking the agent about
+        // more than its five hearts last.
+        Playthrough{"Level6Gun", 5, 0, "play_level6_gun.txt", 7900, LEVEL6_ROOMS, {27, 29, 31, 33}, LEVEL6_BOSSES,
+                    "--hit-boss 20:18", {}, "CreditState"},
+        // The same rooms guarded, for the same guards and hazards.
+        Playthrough{"Level6Melee", 5, 1, "play_level6_melee.txt", 6500, LEVEL6_ROOMS, {27, 29, 31, 33},
+                    LEVEL6_BOSSES, "--hit-boss 20:18", {}, "CreditState"}),
+    [](const ::testing::TestParamInfo<Playthrough>& info) { return std::string(info.param.name); });
