@@ -7,6 +7,7 @@
 
 #include "engine/log.hpp"
 #include "options_fixture.hpp"
+#include "soak.hpp"
 
 using namespace options_fixture;
 
@@ -179,4 +180,20 @@ TEST_F(Medals, TheListScrollsWithinItsLimits) {
     const GameFontButton& first = *medals.arrBtns()[0];
     EXPECT_GE(first.y, 0);
     EXPECT_LE(first.y + first.height, 120);
+}
+
+// The soak's end probe must find Back wherever random input left the cursor:
+// from the last row, only up, twelve times, reaches it (the other keys the
+// probe taps switch the row or do nothing).
+TEST_F(Medals, TheSoaksEndProbeLeavesFromTheLastRow) {
+    openWith({0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}, {});
+    tap(Globals::DEFAULT_KEYS_JUMP);
+    for (int i = 0; i < Globals::MEDAL_COUNT - 1; ++i) tap(Globals::DEFAULT_KEYS_DOWN);
+    ASSERT_EQ(UIControl::currentControl, Globals::MEDAL_COUNT - 1);
+    EXPECT_TRUE(soak::probe(game(), [&] {
+        step();
+        return true;
+    }));
+    step(30);
+    EXPECT_NE(menu(), nullptr);
 }

@@ -45,6 +45,7 @@
 #include "startup/StartPoints.hpp"
 #include "startup/Startup.hpp"
 #include "sim_script.hpp"
+#include "serve.hpp"
 #include "soak.hpp"
 
 namespace {
@@ -55,7 +56,7 @@ const char* USAGE =
     "                    [--trace FILE|-] [--bench] [--draw-every N] [--flush-save STEP]... [--room R]\n"
     "                    [--boss-health H] [--god] [--save FILE] [--hit-boss DAMAGE:EVERY]\n"
     "                    [--trace-agent N] [--still-enemies] [--place C,R] [--audio none|recording]\n"
-    "                    [--soak SEED] [--soak-inputs play|all] [--god-rooms R,R,...]\n";
+    "                    [--soak SEED] [--soak-inputs play|all] [--god-rooms R,R,...] [--serve STEP]\n";
 
 struct Shot {
     long step;  // -1: the last step; with a screen, steps after it first opened
@@ -95,6 +96,8 @@ struct Options {
     // --soak: random input from this seed in place of a script, with the
     // soak's checks after every step and its probe at the end.
     std::optional<std::uint64_t> soak;
+    // --serve: from this step on, keys come from commands on standard input (serve.hpp).
+    std::optional<long> serve;
     soak::Inputs soakInputs = soak::Inputs::PLAY;
     // --audio recording: sounds go to an output that plays nothing and
     // remembers them (each start is traced as `sound`); none: no device.
@@ -184,6 +187,7 @@ Options parseArgs(int argc, char** argv) {
                        static_cast<int>(parseNumber(v.substr(comma + 1), "place row", 0, 1000))};
         }
         else if (a == "--soak") o.soak = parseSeed(need(i), "soak seed");
+        else if (a == "--serve") o.serve = parseNumber(need(i), "serve step", 0, 100000000);
         else if (a == "--soak-inputs") {
             std::string s = need(i);
             if (s == "play") o.soakInputs = soak::Inputs::PLAY;
@@ -287,6 +291,19 @@ void traceAgent(const Player& p) {
                                      {"enemy", nearest ? nearest->className() : std::string()},
                                      {"enemyX", nearest ? whole(nearest->x) : 0},
                                      {"enemyY", nearest ? whole(nearest->y) : 0}});
+}
+
+// The words of --serve's state line after "S" (see serve.hpp).
+std::string serveState(engine::Game& game, const ServeSession& serve, long step) {
+    std::string screen = "-";
+    for (const engine::State* s = game.state(); s; s = s->subState().get()) screen = s->className();
+    const Player* p = dynamic_cast<PlayState*>(game.state()) ? PlayState::_p.get() : nullptr;
+    char buf[512];
+    std::snprintf(buf, sizeof buf, "%ld %d %.2f %.2f %.2f %.2f %g %ld %ld %ld %ld %.2f %d %s", step,
+                  PlayState::_current_room, p ? p->x : 0.0, p ? p->y : 0.0, p ? p->velocity.x : 0.0,
+                  p ? p->velocity.y : 0.0, p ? double(p->health) : 0.0, serve.deaths, serve.hurts, serve.kills, serve.clears,
+                  Globals::boss_health, p && ((p->touching | p->wasTouching) & engine::side::FLOOR) ? 1 : 0, screen.c_str());
+    return buf;
 }
 
 // A fighting enemy held still for --still-enemies: drawn from its class's
@@ -430,6 +447,13 @@ int main(int argc, char** argv) {
         // The game's own chances vary with the soak too, unless a seed is given.
         if (!opt.seed) opt.seed = *opt.soak;
     }
+    std::unique_ptr<ServeSession> serve;
+    if (opt.serve) {
+        if (opt.soak) usageError("--serve takes its keys from standard input: it takes no --soak");
+        serve = std::make_unique<ServeSession>(*opt.serve);
+        // Served runs end when the search says so.
+        opt.frames = 100000000;
+    }
 
     engine::HeadlessPlatform platform(opt.zoom);
     // The run starts from a given save: its text becomes the slot's file
@@ -462,6 +486,11 @@ int main(int argc, char** argv) {
             tally.count(line);
             if (write) write(line);
         });
+    else if (serve)
+        engine::EventLog::setSink([&serve, write](const std::string& line) {
+            serve->count(line);
+            if (write) write(line);
+        });
     else if (write)
         engine::EventLog::setSink(write);
 
@@ -484,6 +513,7 @@ int main(int argc, char** argv) {
         Globals::GodMode = opt.god;
         if (opt.stillEnemies) installStillEnemies();
         if (opt.recordAudio) game.sound->setOutput(&recorder);
+        if (serve) serve->describe = [&game, &serve](long step) { return serveState(game, *serve, step); };
         std::set<int> held;
         // A script that names pad inputs plugs in one virtual pad before the first step.
         const int pad = script.usesPad() ? platform.connectPad() : -1;
@@ -518,7 +548,9 @@ int main(int argc, char** argv) {
         for (long step = 0; step < opt.frames; ++step) {
             // The script's step within its current segment.
             const long at = step - segmentStart;
-            std::set<int> now = script.keysHeldAt(at, segment);
+            std::set<int> now;
+            if (!serve || !serve->serving(step)) now = script.keysHeldAt(at, segment);
+            else if (!serve->keysFor(step, now)) break;
             for (int k : held)
                 if (!now.count(k)) game.handleEvent({engine::InputEvent::KEY_UP, k});
             for (int k : now)

@@ -219,13 +219,14 @@ void Tally::count(const std::string& jsonLine) {
 }
 
 bool probe(engine::Game& game, const std::function<bool()>& advance) {
-    // A minute of taps: the credits read no key until their roll has
-    // stopped, some 52 s after they open.
-    constexpr long SETTLE_STEPS = 600, PROBE_STEPS = 3600, STEPS_PER_KEY = 60;
+    // A hundred seconds of taps: the credits read no key until their roll
+    // has stopped, some 52 s after they open, and the medals need thirteen
+    // rounds of the keys below from their last row.
+    constexpr long SETTLE_STEPS = 600, PROBE_STEPS = 6000, STEPS_PER_KEY = 60;
     // The controls as they are bound now (a flow soak may have rebound
     // them in the options), Enter and Escape between. Up last: on a list
-    // whose rows the other keys leave as they are (the medals of a new
-    // game), it wraps the cursor round to Back.
+    // whose rows the other keys only switch (the medals), it moves the
+    // cursor a row up each round until it wraps round to Back.
     auto bound = [](int control, const char* fallback) {
         if (static_cast<std::size_t>(control) < Globals::KEY_BINDS.size() && Globals::KEY_BINDS[control] > 0)
             return Globals::KEY_BINDS[control];
