@@ -23,8 +23,11 @@ const std::vector<playthrough::Entry> LEVEL1_ROOMS = {{0, -1}, {1, 0}, {2, 0}, {
 const std::vector<playthrough::Boss> LEVEL1_BOSSES = {{5, "EnemyBoss1", &playthrough::BEAST_STATES}};
 
 // Level 2: the jungle well, the root gallery, the root maze, the temple
-// approach and the snake's lair. Room 8 is a side cave off the gallery.
+// approach and the snake's lair. Room 8 is a side cave off the gallery, where
+// the gun agent fetches the explosive gun.
 const std::vector<playthrough::Entry> LEVEL2_ROOMS = {{6, -1}, {7, 0}, {9, 0}, {10, 0}, {11, -1}};
+const std::vector<playthrough::Entry> LEVEL2_ROOMS_SIDE_CAVE = {{6, -1}, {7, 0}, {8, 0},  {7, 2},
+                                                                {9, 0},  {10, 0}, {11, -1}};
 const std::vector<playthrough::Boss> LEVEL2_BOSSES = {{11, "EnemyBoss2", &playthrough::SNAKE_STATES}};
 
 // Level 3: the lava cave, the long gallery, the shaft of ledges, the lava
@@ -60,6 +63,12 @@ INSTANTIATE_TEST_SUITE_P(
         // God in rooms 0-4: their soldiers, turrets and bombers cannot all
         // be dodged on the way, and the beast takes the agent's whole health.
         Playthrough{"Level1Gun", 0, 0, "play_level1_gun.txt", 12900, LEVEL1_ROOMS, {0, 1, 2, 4}, LEVEL1_BOSSES},
+        // God in rooms 6-9: the well's soldiers, assassins and drone, the
+        // gallery's bullets, flamer and assassin, the side cave's spikes and
+        // the maze's robot hit the agent more than it can take and still meet
+        // the snake, a fight of nearly 8,500 steps, with all its hearts.
+        Playthrough{"Level2Gun", 1, 0, "play_level2_gun.txt", 13200, LEVEL2_ROOMS_SIDE_CAVE, {6, 7, 8, 9},
+                    LEVEL2_BOSSES},
         // God in room 7: its drone, the flamer on the terraces and the
         // soldier by the far door hit the agent four times, and the well's
         // assassin, drone and soldier have left it two hearts.
