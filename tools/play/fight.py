@@ -1,0 +1,197 @@
+#!/usr/bin/env python3
+"""Finds the inputs of a boss fight by search, on the served simulator (see
+search.py): every decision plays each candidate plan, a few short input
+patterns of H steps (stand and shoot either way, run and shoot, run then stand,
+run out and turn back, jumps, ride an updraft), once from a fork, and keeps the
+plan that leaves the boss with the least health and the agent with the most
+(-boss_w * boss + health_w * health; a death rules a plan out). Only the first
+C steps of the kept plan are played; the rest of it is a candidate of the next
+decision, so a plan that pays off late is followed through. When every plan
+dies, or the agent's health falls under `floor`, the search goes back `back`
+decisions, rules out what it chose there and plays on from a replay.
+
+    tools/play/fight.py CONFIG.json
+
+CONFIG (JSON):
+  sim        the simulator (default: build-test/korvenal-sim)
+  args       its arguments, e.g. "--start level:1 --character 0 --difficulty 0"
+  prefix     the script played before the fight (the route to the boss room)
+  from       the step the search begins at (the prefix's length)
+  out        the script file the found lines are written to (from `from` on)
+  H, C       the plans' length and the steps played of each (default 120, 20)
+  boss_w, health_w   the weights (default 100, 1500)
+  floor      the least health played on with (default 2)
+  back       the decisions gone back after a death (default 5)
+  updraft    also try UP with either direction (a room with an updraft)
+  max, max_restarts  decisions and replays at most
+
+Prints every decision, then OK (the boss's health is 0) or FAIL. The lines are
+written every ten decisions and at the end, so a long search can be cut. The
+plans are the gun agent's (C held fires whenever the gun is ready).
+"""
+import json
+import sys
+import time
+
+from search import Sim, to_lines
+
+
+def plans(H, updraft):
+    P = {}
+    for d, o in (('RIGHT', 'LEFT'), ('LEFT', 'RIGHT')):
+        k = d[0]
+        P['S' + k] = [(d, 1), ('C', H - 1)]  # face d, stand and shoot
+        P['R' + k] = [(d + '+C', H)]
+        P['R15' + k] = [(d + '+C', 15), ('C', H - 15)]
+        P['R30' + k] = [(d + '+C', 30), ('C', H - 30)]
+        P['RB' + k] = [(d + '+C', 15), (o, 1), ('C', H - 16)]  # out, then shoot back
+        P['J' + k] = [(d + '+X+C', 15), (d + '+C', H - 15)]
+        P['JS' + k] = [(d + '+X+C', 15), ('C', H - 15)]
+        P['V' + k] = [(d, 1), ('X+C', 15), ('C', H - 16)]  # jump on the spot facing d
+        P['RR' + k] = [(d + '+C', 30), (o + '+C', H - 30)]
+        P['W' + k] = [(d + '+C', 45), (o, 1), ('C', H - 46)]
+        if updraft:
+            P['U' + k] = [('UP+' + d + '+C', H)]
+    return P
+
+
+def cut(seq, n):
+    """The first n steps of seq, and the rest."""
+    head, rest, left = [], [], n
+    for keys, k in seq:
+        if left >= k:
+            head.append((keys, k))
+            left -= k
+        elif left > 0:
+            head.append((keys, left))
+            rest.append((keys, k - left))
+            left = 0
+        else:
+            rest.append((keys, k))
+    return head, rest
+
+
+def length(seq):
+    return sum(k for _, k in seq)
+
+
+class Fight:
+    def __init__(self, cfg):
+        self.cfg = cfg
+        self.base = open(cfg['prefix']).read().splitlines() if cfg.get('prefix') else []
+        self.args = cfg['args'].split()
+        self.sim_path = cfg.get('sim', 'build-test/korvenal-sim')
+        self.H, self.C = cfg.get('H', 120), cfg.get('C', 20)
+        self.boss_w, self.health_w = cfg.get('boss_w', 100), cfg.get('health_w', 1500)
+        self.plans = plans(self.H, cfg.get('updraft', False))
+        self.log = []  # the (keys, steps) played since `from`
+        self.marks = []  # len(log) before each decision
+        self.chosen = []  # the plan chosen at each decision
+        self.bans = {}  # decision -> plans ruled out there
+        self.rest = None  # what is left of the last plan chosen
+        self.restarts = 0
+        self.sim = self.start()
+        self.deaths0 = self.sim.state['deaths']
+
+    def start(self):
+        lines, end = to_lines(self.log, self.cfg['from'])
+        return Sim(self.sim_path, self.args, self.base + lines, end)
+
+    def play(self, seq):
+        state = self.sim.state
+        for keys, k in seq:
+            state = self.sim.run(keys, k)
+            if state['deaths'] > self.deaths0 or state['boss'] <= 0:
+                break
+        return state
+
+    def score(self, state):
+        if state['deaths'] > self.deaths0:
+            return -1e9
+        if state['boss'] <= 0:
+            return 1e9 - state['step']
+        return -self.boss_w * state['boss'] + self.health_w * state['health']
+
+    def candidates(self):
+        cands = dict(self.plans)
+        if self.rest:
+            pad = self.rest[-1][0]
+            left = length(self.rest)
+            cands['='] = self.rest + [(pad, self.H - left)] if left < self.H else self.rest
+        return cands
+
+    def back(self, i, why):
+        j = max(0, i - self.cfg.get('back', 5))
+        self.bans.setdefault(j, set())
+        if j < len(self.chosen):
+            self.bans[j].add(self.chosen[j])
+        for k in [k for k in self.bans if k > j]:
+            del self.bans[k]
+        if j < len(self.marks):
+            self.log = self.log[:self.marks[j]]
+        self.marks, self.chosen, self.rest = self.marks[:j], self.chosen[:j], None
+        self.sim.close()
+        self.sim = self.start()
+        self.restarts += 1
+        print(why, 'back to', j, 'ruled out', sorted(self.bans[j]), 'step', self.sim.state['step'], flush=True)
+
+    def save(self):
+        lines, end = to_lines(self.log, self.cfg['from'])
+        with open(self.cfg['out'], 'w') as f:
+            f.write('\n'.join(lines) + '\n')
+        return end
+
+    def go(self):
+        t0 = time.time()
+        max_restarts = self.cfg.get('max_restarts', 400)
+        while len(self.marks) < self.cfg.get('max', 3000):
+            i = len(self.marks)
+            cands = self.candidates()
+            tried = []
+            for name, seq in cands.items():
+                if name in self.bans.get(i, ()):
+                    continue
+                self.sim.fork()
+                # A tie goes to the plan already under way.
+                tried.append((self.score(self.play(seq)) + (1 if name == '=' else 0), name))
+                self.sim.unfork()
+            tried.sort(reverse=True)
+            if not tried or tried[0][0] <= -1e8:
+                if self.restarts >= max_restarts:
+                    return False
+                self.back(i, 'DEATH')
+                continue
+            score, name = tried[0]
+            now, self.rest = cut(cands[name], self.C)
+            self.marks.append(len(self.log))
+            self.chosen.append(name)
+            state = self.play(now)
+            self.log.extend(now)
+            print('%4d %-4s score=%11.1f step=%d x=%.0f y=%.0f health=%d boss=%g t=%.0f' % (
+                i, name, score, state['step'], state['x'], state['y'], state['health'], state['boss'],
+                time.time() - t0), flush=True)
+            if i % 10 == 0:
+                self.save()
+            if state['boss'] <= 0:
+                return True
+            if state['deaths'] > self.deaths0 or state['health'] < self.cfg.get('floor', 2):
+                if self.restarts >= max_restarts:
+                    return False
+                self.back(i + 1, 'LOW')
+        return False
+
+
+def main(path):
+    fight = Fight(json.load(open(path)))
+    print('start', fight.sim.state, flush=True)
+    ok = fight.go()
+    end = fight.save()
+    print('OK' if ok else 'FAIL', 'end step', end, fight.sim.state, flush=True)
+    fight.sim.close()
+    return 0 if ok else 1
+
+
+if __name__ == '__main__':
+    if len(sys.argv) != 2:
+        sys.exit(__doc__)
+    sys.exit(main(sys.argv[1]))
