@@ -22,6 +22,11 @@ using playthrough::Playthrough;
 const std::vector<playthrough::Entry> LEVEL1_ROOMS = {{0, -1}, {1, 0}, {2, 0}, {4, 0}, {5, -1}};
 const std::vector<playthrough::Boss> LEVEL1_BOSSES = {{5, "EnemyBoss1", &playthrough::BEAST_STATES}};
 
+// Level 2: the jungle well, the root gallery, the root maze, the temple
+// approach and the snake's lair. Room 8 is a side cave off the gallery.
+const std::vector<playthrough::Entry> LEVEL2_ROOMS = {{6, -1}, {7, 0}, {9, 0}, {10, 0}, {11, -1}};
+const std::vector<playthrough::Boss> LEVEL2_BOSSES = {{11, "EnemyBoss2", &playthrough::SNAKE_STATES}};
+
 // Level 3: the lava cave, the long gallery, the shaft of ledges, the lava
 // pits, the black hand and the mech below it. Room 14 is a dead end off 13.
 const std::vector<playthrough::Entry> LEVEL3_ROOMS = {{12, -1}, {13, 0}, {15, 0}, {16, 0}, {17, -1}, {18, -1}};
@@ -55,6 +60,10 @@ INSTANTIATE_TEST_SUITE_P(
         // God in rooms 0-4: their soldiers, turrets and bombers cannot all
         // be dodged on the way, and the beast takes the agent's whole health.
         Playthrough{"Level1Gun", 0, 0, "play_level1_gun.txt", 12900, LEVEL1_ROOMS, {0, 1, 2, 4}, LEVEL1_BOSSES},
+        // God in room 7: its drone, the flamer on the terraces and the
+        // soldier by the far door hit the agent four times, and the well's
+        // assassin, drone and soldier have left it two hearts.
+        Playthrough{"Level2Melee", 1, 1, "play_level2_melee.txt", 5050, LEVEL2_ROOMS, {7}, LEVEL2_BOSSES},
         // God in rooms 13, 15 and 16 (about 5 s): the assassins that leap at
         // the agent over the pit of room 13 and the fireballs over the lava
         // pits of rooms 15 and 16 land more hits than its health holds.
