@@ -33,6 +33,10 @@ const std::vector<playthrough::Entry> LEVEL3_ROOMS = {{12, -1}, {13, 0}, {15, 0}
 const std::vector<playthrough::Boss> LEVEL3_BOSSES = {{17, "EnemyBlackHand", &playthrough::BLACK_HAND_STATES},
                                                        {18, "EnemyBoss3", &playthrough::MECH_STATES}};
 
+// Level 4: the rocket's climb, its inside going down and the eye's chamber.
+const std::vector<playthrough::Entry> LEVEL4_ROOMS = {{19, -1}, {20, 0}, {21, -1}};
+const std::vector<playthrough::Boss> LEVEL4_BOSSES = {{21, "EnemyBoss4", &playthrough::EYE_STATES}};
+
 // Level 5: the moon walk, the conduits, the opening, the aqueduct and the shark.
 const std::vector<playthrough::Entry> LEVEL5_ROOMS = {{22, -1}, {23, 0}, {24, 0}, {25, 0}, {26, -1}};
 const std::vector<playthrough::Boss> LEVEL5_BOSSES = {{26, "EnemyBoss5", &playthrough::SHARK_STATES}};
@@ -69,6 +73,12 @@ INSTANTIATE_TEST_SUITE_P(
         // pits of rooms 15 and 16 land more hits than its health holds.
         Playthrough{"Level3Gun", 2, 0, "play_level3_gun.txt", 4170, LEVEL3_ROOMS, {13, 15, 16}, LEVEL3_BOSSES,
                     "--hit-boss 10:12", {}, "HalfwayState"},
+        // God in 19 and 20: the soldiers, bombers and flamers on the climb's
+        // narrow decks and the spiked corridors' guards knock the agent off
+        // its catwalks and lifts and back into the shafts more than a script
+        // can dodge.
+        Playthrough{"Level4Gun", 3, 0, "play_level4_gun.txt", 7700, LEVEL4_ROOMS, {19, 20}, LEVEL4_BOSSES,
+                    "--hit-boss 12:18"},
         // God in 22, 23 and 25: the moon walk's bombers, robot and flamer, the
         // conduits' flamer, drone and turrets around the opening, and the
         // aqueduct's fish and robots knock the agent back into the water and
