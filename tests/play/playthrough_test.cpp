@@ -64,6 +64,10 @@ INSTANTIATE_TEST_SUITE_P(
         // God in rooms 0-4: their soldiers, turrets and bombers cannot all
         // be dodged on the way, and the beast takes the agent's whole health.
         Playthrough{"Level1Gun", 0, 0, "play_level1_gun.txt", 12900, LEVEL1_ROOMS, {0, 1, 2, 4}, LEVEL1_BOSSES},
+        // God in room 0 only: its turrets and soldiers hit the agent on
+        // the way; from room 1 on it is never hit, and it strikes the beast
+        // down from behind, where the bombs do not reach.
+        Playthrough{"Level1Melee", 0, 1, "play_level1_melee.txt", 5740, LEVEL1_ROOMS, {0}, LEVEL1_BOSSES},
         // God in room 7: its drone, the flamer on the terraces and the
         // soldier by the far door hit the agent four times, and the well's
         // assassin, drone and soldier have left it two hearts.
@@ -72,6 +76,11 @@ INSTANTIATE_TEST_SUITE_P(
         // the agent over the pit of room 13 and the fireballs over the lava
         // pits of rooms 15 and 16 land more hits than its health holds.
         Playthrough{"Level3Gun", 2, 0, "play_level3_gun.txt", 4170, LEVEL3_ROOMS, {13, 15, 16}, LEVEL3_BOSSES,
+                    "--hit-boss 10:12", {}, "HalfwayState"},
+        // God in room 15 only: its assassins leap at the agent all the way
+        // down the shaft of ledges. Elsewhere the flamer of room 13 hits it
+        // once and the bosses never.
+        Playthrough{"Level3Melee", 2, 1, "play_level3_melee.txt", 3740, LEVEL3_ROOMS, {15}, LEVEL3_BOSSES,
                     "--hit-boss 10:12", {}, "HalfwayState"},
         // God in 19 and 20: the soldiers, bombers and flamers on the climb's
         // narrow decks and the spiked corridors' guards knock the agent off
