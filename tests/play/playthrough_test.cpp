@@ -88,6 +88,9 @@ INSTANTIATE_TEST_SUITE_P(
         // can dodge.
         Playthrough{"Level4Gun", 3, 0, "play_level4_gun.txt", 7700, LEVEL4_ROOMS, {19, 20}, LEVEL4_BOSSES,
                     "--hit-boss 12:18"},
+        // The same rooms guarded, for the same guards and hazards.
+        Playthrough{"Level4Melee", 3, 1, "play_level4_melee.txt", 6300, LEVEL4_ROOMS, {19, 20}, LEVEL4_BOSSES,
+                    "--hit-boss 12:18"},
         // God in 22, 23 and 25: the moon walk's bombers, robot and flamer, the
         // conduits' flamer, drone and turrets around the opening, and the
         // aqueduct's fish and robots knock the agent back into the water and
