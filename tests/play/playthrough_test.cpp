@@ -36,6 +36,10 @@ const std::vector<playthrough::Entry> LEVEL3_ROOMS = {{12, -1}, {13, 0}, {15, 0}
 const std::vector<playthrough::Boss> LEVEL3_BOSSES = {{17, "EnemyBlackHand", &playthrough::BLACK_HAND_STATES},
                                                        {18, "EnemyBoss3", &playthrough::MECH_STATES}};
 
+// Level 4: the rocket's climb, its inside going down and the eye's chamber.
+const std::vector<playthrough::Entry> LEVEL4_ROOMS = {{19, -1}, {20, 0}, {21, -1}};
+const std::vector<playthrough::Boss> LEVEL4_BOSSES = {{21, "EnemyBoss4", &playthrough::EYE_STATES}};
+
 // Level 5: the moon walk, the conduits, the opening, the aqueduct and the shark.
 const std::vector<playthrough::Entry> LEVEL5_ROOMS = {{22, -1}, {23, 0}, {24, 0}, {25, 0}, {26, -1}};
 const std::vector<playthrough::Boss> LEVEL5_BOSSES = {{26, "EnemyBoss5", &playthrough::SHARK_STATES}};
@@ -63,6 +67,10 @@ INSTANTIATE_TEST_SUITE_P(
         // God in rooms 0-4: their soldiers, turrets and bombers cannot all
         // be dodged on the way, and the beast takes the agent's whole health.
         Playthrough{"Level1Gun", 0, 0, "play_level1_gun.txt", 12900, LEVEL1_ROOMS, {0, 1, 2, 4}, LEVEL1_BOSSES},
+        // God in room 0 only: its turrets and soldiers hit the agent on
+        // the way; from room 1 on it is never hit, and it strikes the beast
+        // down from behind, where the bombs do not reach.
+        Playthrough{"Level1Melee", 0, 1, "play_level1_melee.txt", 5740, LEVEL1_ROOMS, {0}, LEVEL1_BOSSES},
         // God in rooms 6-9: the well's soldiers, assassins and drone, the
         // gallery's bullets, flamer and assassin, the side cave's spikes and
         // the maze's robot hit the agent more than it can take and still meet
@@ -78,6 +86,20 @@ INSTANTIATE_TEST_SUITE_P(
         // pits of rooms 15 and 16 land more hits than its health holds.
         Playthrough{"Level3Gun", 2, 0, "play_level3_gun.txt", 4170, LEVEL3_ROOMS, {13, 15, 16}, LEVEL3_BOSSES,
                     "--hit-boss 10:12", {}, "HalfwayState"},
+        // God in room 15 only: its assassins leap at the agent all the way
+        // down the shaft of ledges. Elsewhere the flamer of room 13 hits it
+        // once and the bosses never.
+        Playthrough{"Level3Melee", 2, 1, "play_level3_melee.txt", 3740, LEVEL3_ROOMS, {15}, LEVEL3_BOSSES,
+                    "--hit-boss 10:12", {}, "HalfwayState"},
+        // God in 19 and 20: the soldiers, bombers and flamers on the climb's
+        // narrow decks and the spiked corridors' guards knock the agent off
+        // its catwalks and lifts and back into the shafts more than a script
+        // can dodge.
+        Playthrough{"Level4Gun", 3, 0, "play_level4_gun.txt", 7700, LEVEL4_ROOMS, {19, 20}, LEVEL4_BOSSES,
+                    "--hit-boss 12:18"},
+        // The same rooms guarded, for the same guards and hazards.
+        Playthrough{"Level4Melee", 3, 1, "play_level4_melee.txt", 6300, LEVEL4_ROOMS, {19, 20}, LEVEL4_BOSSES,
+                    "--hit-boss 12:18"},
         // God in 22, 23 and 25: the moon walk's bombers, robot and flamer, the
         // conduits' flamer, drone and turrets around the opening, and the
         // aqueduct's fish and robots knock the agent back into the water and
