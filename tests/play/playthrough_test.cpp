@@ -67,10 +67,9 @@ INSTANTIATE_TEST_SUITE_P(
         // God in rooms 0-4: their soldiers, turrets and bombers cannot all
         // be dodged on the way, and the beast takes the agent's whole health.
         Playthrough{"Level1Gun", 0, 0, "play_level1_gun.txt", 12900, LEVEL1_ROOMS, {0, 1, 2, 4}, LEVEL1_BOSSES},
-        // God in room 0 only: its turrets and soldiers hit the agent on
-        // the way; from room 1 on it is never hit, and it strikes the beast
-        // down from behind, where the bombs do not reach.
-        Playthrough{"Level1Melee", 0, 1, "play_level1_melee.txt", 5740, LEVEL1_ROOMS, {0}, LEVEL1_BOSSES},
+        // No god: the agent is hit once on the way, and strikes the beast
+        // down from behind, where its bombs do not reach.
+        Playthrough{"Level1Melee", 0, 1, "play_level1_melee.txt", 5330, LEVEL1_ROOMS, {}, LEVEL1_BOSSES},
         // God in rooms 6-9: the well's soldiers, assassins and drone, the
         // gallery's bullets, flamer and assassin, the side cave's spikes and
         // the maze's robot hit the agent more than it can take and still meet
