@@ -85,10 +85,8 @@ INSTANTIATE_TEST_SUITE_P(
         // pits of rooms 15 and 16 land more hits than its health holds.
         Playthrough{"Level3Gun", 2, 0, "play_level3_gun.txt", 4170, LEVEL3_ROOMS, {13, 15, 16}, LEVEL3_BOSSES,
                     "--hit-boss 10:12", {}, "HalfwayState"},
-        // God in room 15 only: its assassins leap at the agent all the way
-        // down the shaft of ledges. Elsewhere the flamer of room 13 hits it
-        // once and the bosses never.
-        Playthrough{"Level3Melee", 2, 1, "play_level3_melee.txt", 3740, LEVEL3_ROOMS, {15}, LEVEL3_BOSSES,
+        // No god: the agent is hit twice on the way and never by the bosses.
+        Playthrough{"Level3Melee", 2, 1, "play_level3_melee.txt", 3440, LEVEL3_ROOMS, {}, LEVEL3_BOSSES,
                     "--hit-boss 10:12", {}, "HalfwayState"},
         // God in 19 and 20: the soldiers, bombers and flamers on the climb's
         // narrow decks and the spiked corridors' guards knock the agent off
