@@ -80,10 +80,10 @@ INSTANTIATE_TEST_SUITE_P(
         // soldier by the far door hit the agent four times, and the well's
         // assassin, drone and soldier have left it two hearts.
         Playthrough{"Level2Melee", 1, 1, "play_level2_melee.txt", 5050, LEVEL2_ROOMS, {7}, LEVEL2_BOSSES},
-        // God in rooms 13, 15 and 16 (about 5 s): the assassins that leap at
-        // the agent over the pit of room 13 and the fireballs over the lava
-        // pits of rooms 15 and 16 land more hits than its health holds.
-        Playthrough{"Level3Gun", 2, 0, "play_level3_gun.txt", 4170, LEVEL3_ROOMS, {13, 15, 16}, LEVEL3_BOSSES,
+        // God in rooms 15 and 16: the assassins, robot and flamers of the shaft
+        // and the fireballs and flamer over the lava pits land more hits than
+        // the gun agent's health holds; room 13 and the hand's hall cost it one hit each.
+        Playthrough{"Level3Gun", 2, 0, "play_level3_gun.txt", 4170, LEVEL3_ROOMS, {15, 16}, LEVEL3_BOSSES,
                     "--hit-boss 10:12", {}, "HalfwayState"},
         // No god: the agent is hit twice on the way and never by the bosses.
         Playthrough{"Level3Melee", 2, 1, "play_level3_melee.txt", 3440, LEVEL3_ROOMS, {}, LEVEL3_BOSSES,
