@@ -64,9 +64,10 @@ TEST_P(Playthroughs, TheAgentPlaysTheLevelThroughAndBeatsItsBosses) {
 INSTANTIATE_TEST_SUITE_P(
     Levels, Playthroughs,
     ::testing::Values(
-        // God in rooms 0-4: their soldiers, turrets and bombers cannot all
-        // be dodged on the way, and the beast takes the agent's whole health.
-        Playthrough{"Level1Gun", 0, 0, "play_level1_gun.txt", 12900, LEVEL1_ROOMS, {0, 1, 2, 4}, LEVEL1_BOSSES},
+        // God in room 2: the soldiers, drone, bombers and spikes of the ice
+        // cave's galleries hit the agent eleven times on the way; it is hit
+        // twice in room 0 and never by the beast.
+        Playthrough{"Level1Gun", 0, 0, "play_level1_gun.txt", 8800, LEVEL1_ROOMS, {2}, LEVEL1_BOSSES},
         // No god: the agent is hit once on the way, and strikes the beast
         // down from behind, where its bombs do not reach.
         Playthrough{"Level1Melee", 0, 1, "play_level1_melee.txt", 5330, LEVEL1_ROOMS, {}, LEVEL1_BOSSES},
