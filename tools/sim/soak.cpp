@@ -219,14 +219,16 @@ void Tally::count(const std::string& jsonLine) {
 }
 
 bool probe(engine::Game& game, const std::function<bool()>& advance) {
-    // A hundred seconds of taps: the credits read no key until their roll
-    // has stopped, some 52 s after they open, and the medals need thirteen
-    // rounds of the keys below from their last row.
-    constexpr long SETTLE_STEPS = 600, PROBE_STEPS = 6000, STEPS_PER_KEY = 60;
+    // Two minutes of taps: the credits read no key until their roll has
+    // stopped, some 52 s after they open, and a list of buttons needs
+    // thirteen rounds of the keys below to bring its cursor to Back.
+    constexpr long SETTLE_STEPS = 600, PROBE_STEPS = 7200, STEPS_PER_KEY = 60;
     // The controls as they are bound now (a flow soak may have rebound
-    // them in the options), Enter and Escape between. Up last: on a list
-    // whose rows the other keys only switch (the medals), it moves the
-    // cursor a row up each round until it wraps round to Back.
+    // them in the options), Enter and Escape between. Up once and down
+    // twice last: on a list whose rows the other keys only switch (the
+    // medals, the volume rows of the options) the cursor goes a row on
+    // each round, whichever way the rows wrap, even when a rebinding has
+    // given up the key of another control.
     auto bound = [](int control, const char* fallback) {
         if (static_cast<std::size_t>(control) < Globals::KEY_BINDS.size() && Globals::KEY_BINDS[control] > 0)
             return Globals::KEY_BINDS[control];
@@ -234,7 +236,8 @@ bool probe(engine::Game& game, const std::function<bool()>& advance) {
     };
     const int KEYS[] = {bound(Globals::KEY_PAUSE, "P"), bound(Globals::KEY_JUMP, "X"),
                         engine::key::fromName("ENTER").value_or(0), bound(Globals::KEY_SHOOT, "C"),
-                        engine::key::fromName("ESCAPE").value_or(0), bound(Globals::KEY_UP, "UP")};
+                        engine::key::fromName("ESCAPE").value_or(0), bound(Globals::KEY_UP, "UP"),
+                        bound(Globals::KEY_DOWN, "DOWN"), bound(Globals::KEY_DOWN, "DOWN")};
     auto overlay = [&]() -> const engine::State* {
         const engine::State* top = game.state();
         if (!top) return nullptr;
