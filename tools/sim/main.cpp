@@ -450,6 +450,8 @@ int main(int argc, char** argv) {
     std::unique_ptr<ServeSession> serve;
     if (opt.serve) {
         if (opt.soak) usageError("--serve takes its keys from standard input: it takes no --soak");
+        // Its answers are the standard output: a trace there would break in between.
+        if (opt.trace == "-") usageError("--serve answers on standard output: give --trace a file");
         serve = std::make_unique<ServeSession>(*opt.serve);
         // Served runs end when the search says so.
         opt.frames = 100000000;
