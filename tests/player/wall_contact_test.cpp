@@ -39,6 +39,19 @@ struct BodyCase {
 
 void PrintTo(const BodyCase& c, std::ostream* os) { *os << c.name; }
 
+// A lift in a one-cell shaft: it rises from the corridor's floor through
+// the rock into the chamber above.
+const std::vector<std::string> LIFT_SHAFT = {
+    "##########",  //
+    "##.....###",  //
+    "####e#####",  //
+    "####e#####",  //
+    "#...e....#",  //
+    "#...e....#",  //
+    "#S..e....#",  //
+    "##########",
+};
+
 // A pool from wall to wall, the surface two rows under the ceiling.
 const std::vector<std::string> POOL = {
     "##########",  //
@@ -55,6 +68,10 @@ const std::vector<std::string> POOL = {
 };
 
 const std::vector<BodyCase> CASES = {
+    // The melee agent runs into the lift and rides it with the direction
+    // still held: it rises through the shaft's mouth into the chamber.
+    {"LiftRiderPressingRight", 1, LIFT_SHAFT, -1, 4, 6, {Globals::KEY_RIGHT, Globals::KEY_UP}, false, 50, 24, NAN},
+    {"LiftRiderPressingLeft", 1, LIFT_SHAFT, -1, 4, 6, {Globals::KEY_LEFT, Globals::KEY_UP}, false, 50, 24, NAN},
     // A swimmer holding jump rises along either side of the pool to the
     // surface and out.
     {"SwimmerAlongTheLeftWall", 0, POOL, -1, 1, 9, {Globals::KEY_LEFT, Globals::KEY_JUMP}, false, 60, 24, NAN},
