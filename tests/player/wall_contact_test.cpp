@@ -67,6 +67,16 @@ const std::vector<std::string> POOL = {
     "##########",
 };
 
+// The mech's room in small: a pillar stands on the conveyor, the agent just
+// right of it (the mech and its floor lie far off to the left and below).
+const std::vector<std::string> CONVEYOR = {
+    "........................................",  //
+    "........................................",  //
+    "..............................#.........",  //
+    "..............................#....S....",  //
+    "########################################",
+};
+
 const std::vector<BodyCase> CASES = {
     // The melee agent runs into the lift and rides it with the direction
     // still held: it rises through the shaft's mouth into the chamber.
@@ -76,6 +86,9 @@ const std::vector<BodyCase> CASES = {
     // surface and out.
     {"SwimmerAlongTheLeftWall", 0, POOL, -1, 1, 9, {Globals::KEY_LEFT, Globals::KEY_JUMP}, false, 60, 24, NAN},
     {"SwimmerAlongTheRightWall", 0, POOL, -1, 8, 9, {Globals::KEY_RIGHT, Globals::KEY_JUMP}, false, 60, 24, NAN},
+    // Standing on the conveyor, the agent is carried left against the
+    // pillar, which stops it.
+    {"ConveyorRiderAgainstAWall", 0, CONVEYOR, 3, 35, 3, {}, true, 240, NAN, 31 * 8},
 };
 
 class WallContact : public LevelTest, public ::testing::WithParamInterface<BodyCase> {
