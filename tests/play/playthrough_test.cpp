@@ -113,7 +113,9 @@ INSTANTIATE_TEST_SUITE_P(
         // more than its five hearts last.
         Playthrough{"Level6Gun", 5, 0, "play_level6_gun.txt", 7900, LEVEL6_ROOMS, {27, 29, 31, 33}, LEVEL6_BOSSES,
                     "--hit-boss 20:18", {}, "CreditState"},
-        // The same rooms guarded, for the same guards and hazards.
-        Playthrough{"Level6Melee", 5, 1, "play_level6_melee.txt", 6500, LEVEL6_ROOMS, {27, 29, 31, 33},
-                    LEVEL6_BOSSES, "--hit-boss 20:18", {}, "CreditState"}),
+        // No guard and no help: never hit on the way, and the final boss
+        // falls to the agent's strikes in 3,020 steps (50 s) with all its
+        // hearts kept. 7,200 steps, about 8 s under the sanitizers.
+        Playthrough{"Level6Melee", 5, 1, "play_level6_melee.txt", 7200, LEVEL6_ROOMS, {}, LEVEL6_BOSSES, "", {},
+                    "CreditState"}),
     [](const ::testing::TestParamInfo<Playthrough>& info) { return std::string(info.param.name); });
