@@ -104,9 +104,11 @@ INSTANTIATE_TEST_SUITE_P(
         // wear it down more than the hearts on the way give back.
         Playthrough{"Level5Gun", 4, 0, "play_level5_gun.txt", 13200, LEVEL5_ROOMS, {22, 23, 25}, LEVEL5_BOSSES,
                     "--hit-boss 2:18"},
-        // The same rooms guarded, for the same guards and hazards.
-        Playthrough{"Level5Melee", 4, 1, "play_level5_melee.txt", 9800, LEVEL5_ROOMS, {22, 23, 25}, LEVEL5_BOSSES,
-                    "--hit-boss 2:18"},
+        // No guard and no help: hit once on the way (a turret's shot in
+        // room 22) and three times in the grotto, the shark falls to the
+        // agent's strikes in 3,322 steps (55 s). 8,720 steps, about 9 s
+        // under the sanitizers.
+        Playthrough{"Level5Melee", 4, 1, "play_level5_melee.txt", 8720, LEVEL5_ROOMS, {}, LEVEL5_BOSSES},
         // God in 27, 29, 31 and 33: the shaft's bomber and flamers, the
         // factory floor's fish and molten vat, the labyrinth's lava channel
         // and the gauntlet's robot and assassins keep knocking the agent about
