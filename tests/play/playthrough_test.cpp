@@ -6,8 +6,9 @@
 //
 // The bosses of levels 1 and 2 fall to the agent's own shots or strikes; the
 // later ones also take the simulator's hits (--hit-boss) while the agent plays
-// the fight unguarded. Each row lists the rooms where the agent could not be
-// hurt (--god-rooms) and says why; boss rooms are never among them.
+// the fight unguarded, but for the melee agent's levels 5 and 6, which are
+// played without any guard or help. Each row lists the rooms where the agent
+// could not be hurt (--god-rooms) and says why; boss rooms are never among them.
 #include <gtest/gtest.h>
 
 #include <string>
