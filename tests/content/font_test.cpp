@@ -61,7 +61,7 @@ TEST(BitmapFonts, DescriptorsParseWithTheirGlyphSetsOnOnePage) {
     for (char c = '0'; c <= '9'; ++c) nokia.insert(c);
     const FontCase cases[] = {
         {"zepto-font-8-export", printableAndTab(), 128, 32},
-        {"nokia-font-8-export", nokia, 64, 16},
+        {"nokia-font-8-export", nokia, 64, 32},
         {"intro_font-export", printableAndTab(), 47, 48},
     };
     for (const FontCase& fc : cases) {
@@ -83,9 +83,11 @@ TEST(BitmapFonts, DescriptorsParseWithTheirGlyphSetsOnOnePage) {
         EXPECT_EQ(f.page->height(), fc.pageH);
         EXPECT_EQ(root.child("common").attribute("scaleW").as_int(), fc.pageW);
         EXPECT_EQ(root.child("common").attribute("scaleH").as_int(), fc.pageH);
+        // The nokia counters carry a black edge, one pixel left of the digits.
+        const bool edged = fc.name == "nokia-font-8-export";
         for (auto& [id, c] : f.chars) {
             SCOPED_TRACE(id);
-            EXPECT_GE(c.xoffset, 0);
+            EXPECT_GE(c.xoffset, edged ? -1 : 0);
             EXPECT_GE(c.yoffset, 0);
             EXPECT_LE(c.yoffset + c.height, 8);
             EXPECT_LE(c.x + c.width, fc.pageW);
@@ -95,13 +97,18 @@ TEST(BitmapFonts, DescriptorsParseWithTheirGlyphSetsOnOnePage) {
                 EXPECT_EQ(c.width, 0);
                 continue;
             }
-            // Every visible glyph is lit on the page inside its box, in white.
+            // Every visible glyph is lit on the page inside its box, in white
+            // (with its edge in black, where the font has one).
             int lit = 0;
             for (int y = c.y; y < c.y + c.height; ++y)
                 for (int x = c.x; x < c.x + c.width; ++x)
                     if (engine::alphaOf(f.page->get(x, y))) {
-                        ++lit;
-                        EXPECT_EQ(f.page->get(x, y), 0xFFFFFFFFu);
+                        const engine::Color px = f.page->get(x, y);
+                        lit += px == 0xFFFFFFFFu;
+                        if (edged)
+                            EXPECT_TRUE(px == 0xFFFFFFFFu || px == 0xFF0B0B12u) << std::hex << px;
+                        else
+                            EXPECT_EQ(px, 0xFFFFFFFFu);
                     }
             EXPECT_GT(lit, 0);
         }
@@ -140,7 +147,8 @@ TEST(BitmapFonts, AdvancesFitTheLayoutsThatUseThem) {
 namespace {
 
 // A glyph as it stands in its cell: the white pixels of its page box placed
-// at its offsets.
+// at its offsets (the edge of an edged font left out, so it is the letter
+// itself that is compared).
 using Cell = std::set<std::pair<int, int>>;
 
 Cell cellOf(const Font& f, int id) {
