@@ -16,7 +16,8 @@ CONFIG (JSON):
   agent      0 the gun agent, 1 the melee agent (which attack macros exist)
   wp         waypoints [x, y, radius] in room pixels, the agent's box top-left;
              y < 0 measures x only
-  target     the room number to reach, or "clear" (a level_clear event)
+  target     the room number to reach, "clear" (a level_clear event) or
+             "waypoints" (the last waypoint: a search in stages)
   dirs       the directions to try, default ["RIGHT", "LEFT"]
   up         also try UP, UP+RIGHT and UP+LEFT (ladders, lifts)
   door       also try a tap of UP (doors that open on it)
@@ -29,6 +30,8 @@ CONFIG (JSON):
              (health alone does not see a hit under --god, and a search that
              only weighs health may settle where it is hit again and again),
              default 0
+  wp_first   the target counts only once every waypoint is passed (a pickup
+             off the way to the door: otherwise the door wins), default false
   out        the script file the found lines are written to (from `from` on)
 
 Prints every decision, then OK or FAIL with the last state. The lines found are
@@ -139,7 +142,7 @@ def macros_for(agent, dirs=('RIGHT', 'LEFT')):
 
 class Searcher:
     def __init__(self, sim, waypoints, target, macros, step_piece=5, health_w=2500, kill_w=150, beam=5,
-                 verbose=True, boss_w=0, hurt_w=0):
+                 verbose=True, boss_w=0, hurt_w=0, wp_first=False):
         self.sim = sim
         self.wp = waypoints
         self.target = target
@@ -154,6 +157,7 @@ class Searcher:
         self.hurt_w = hurt_w
         self.beam = beam
         self.verbose = verbose
+        self.wp_first = wp_first
 
     @staticmethod
     def dist(state, x, y):
@@ -164,16 +168,22 @@ class Searcher:
             wpi += 1
         return wpi
 
-    def reached(self, state):
+    def reached(self, state, wpi=None):
+        if self.wp_first and (self.wpi if wpi is None else wpi) < len(self.wp):
+            return False
         if self.target == 'clear':
             return state['clears'] > 0
+        if self.target == 'waypoints':
+            return (self.wpi if wpi is None else wpi) >= len(self.wp)
         return self.target is not None and state['room'] == self.target
 
     def score(self, state, wpi):
         if state['deaths'] > self.deaths0:
             return -1e9
-        if self.reached(state):
+        if self.reached(state, wpi):
             return 1e8 - state['step']
+        if self.wp_first and state['room'] == self.target:
+            return -1e8  # through the door before the pickup: as bad as a death
         s = wpi * 1000.0
         if wpi < len(self.wp):
             s -= self.dist(state, self.wp[wpi][0], self.wp[wpi][1])
@@ -191,7 +201,7 @@ class Searcher:
                     self.log.append((keys, k))
                 left -= k
                 wpi = self.advance(state, wpi)
-                if state['deaths'] > self.deaths0 or self.reached(state):
+                if state['deaths'] > self.deaths0 or self.reached(state, wpi):
                     return state, wpi
         return state, wpi
 
@@ -270,7 +280,8 @@ def main(path):
         macros[name] = [tuple(x) for x in seq]
     searcher = Searcher(sim, [tuple(w) for w in cfg['wp']], cfg.get('target'), macros,
                         health_w=cfg.get('health_w', 2500), kill_w=cfg.get('kill_w', 150), beam=cfg.get('beam', 5),
-                        boss_w=cfg.get('boss_w', 0), hurt_w=cfg.get('hurt_w', 0))
+                        boss_w=cfg.get('boss_w', 0), hurt_w=cfg.get('hurt_w', 0),
+                        wp_first=cfg.get('wp_first', False))
     for keys, n in cfg.get('opening', []):
         searcher.play([(keys, n)], searcher.wpi, record=True)
     ok = searcher.go(cfg.get('max', 200))
