@@ -23,6 +23,9 @@ CONFIG (JSON):
   floor      the least health played on with (default 2)
   back       the decisions gone back after a death (default 5)
   updraft    also try UP with either direction (a room with an updraft)
+  swim       also try the gun agent's water plans: rise for a while from the
+             bottom, firing, then sink firing, on the spot or swimming along
+             (the melee agent's plans always swim)
   agent      0 the gun agent's plans (default), 1 the melee agent's
   max, max_restarts  decisions and replays at most
 
@@ -38,7 +41,7 @@ import time
 from search import Sim, to_lines
 
 
-def plans(H, updraft):
+def plans(H, updraft, swim=False):
     P = {}
     for d, o in (('RIGHT', 'LEFT'), ('LEFT', 'RIGHT')):
         k = d[0]
@@ -54,6 +57,13 @@ def plans(H, updraft):
         P['W' + k] = [(d + '+C', 45), (o, 1), ('C', H - 46)]
         if updraft:
             P['U' + k] = [('UP+' + d + '+C', H)]
+        if swim:
+            # In water the agent rises only while jump is held from the
+            # bottom (or a floor) on, and sinks once it lets go: rise for a
+            # while, firing, then sink firing; or do it swimming along.
+            for n in (8, 16, 24, 36, 50):
+                P['U%d%s' % (n, k)] = [(d, 1), ('X+C', n), ('C', H - 1 - n)]
+            P['UM' + k] = [(d + '+X+C', 24), (d + '+C', H - 24)]
     return P
 
 
@@ -71,7 +81,7 @@ def taps(hold, n, on=3, off=3):
     return seq
 
 
-def melee_plans(H, updraft):
+def melee_plans(H, updraft, swim=False):
     """The melee agent's patterns: strikes on the spot, running strikes, a
     jump and a dive kick, a double jump and a dive kick, a jump or a double
     jump and a spin at its top (for what flies or sits above), backing off,
@@ -124,7 +134,7 @@ class Fight:
         self.H, self.C = cfg.get('H', 120), cfg.get('C', 20)
         self.boss_w, self.health_w = cfg.get('boss_w', 100), cfg.get('health_w', 1500)
         make = melee_plans if cfg.get('agent', 0) == 1 else plans
-        self.plans = make(self.H, cfg.get('updraft', False))
+        self.plans = make(self.H, cfg.get('updraft', False), cfg.get('swim', False))
         self.log = []  # the (keys, steps) played since `from`
         self.marks = []  # len(log) before each decision
         self.chosen = []  # the plan chosen at each decision
