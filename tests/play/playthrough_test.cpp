@@ -4,12 +4,15 @@
 // (the map, the cut-scene after level 3, the credits after level 6). The
 // scripts are in tests/fixtures/play, each with its route in its header.
 //
-// The bosses of levels 1 and 2 fall to the agent's own shots or strikes; the
-// later ones also take the simulator's hits (--hit-boss) while the agent plays
-// the fight unguarded. Each row lists the rooms where the agent could not be
-// hurt (--god-rooms) and says why; boss rooms are never among them.
+// Every boss falls to the agent's own shots or strikes, within the time a
+// player sits through a fight (playthrough::maxFightSteps), each row's fight
+// length in its comment. Rows still played with the simulator's help (the
+// later levels' --hit-boss, rooms where the agent could not be hurt,
+// --god-rooms) are listed in STILL_HELPED and say why; boss rooms are never
+// guarded.
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 
 #include "playthrough.hpp"
@@ -50,12 +53,25 @@ const std::vector<playthrough::Entry> LEVEL6_ROOMS = {{27, -1}, {28, 0}, {29, 0}
                                                       {31, 0},  {33, 0}, {34, -1}};
 const std::vector<playthrough::Boss> LEVEL6_BOSSES = {{34, "EnemyBoss6", &playthrough::FINAL_STATES}};
 
+// The rows still played with the simulator's help while their plain runs are
+// written. A row off this list is refused when it asks for any help, and a
+// row on it that no longer asks for any must come off. Once it is empty the
+// list and its branch below go, and every row is held to plain play.
+const std::set<std::string> STILL_HELPED = {"Level1Gun", "Level2Gun", "Level2Melee", "Level3Gun",  "Level3Melee",
+                                            "Level4Gun", "Level4Melee", "Level5Gun",  "Level5Melee", "Level6Gun",
+                                            "Level6Melee"};
+
 class Playthroughs : public ::testing::TestWithParam<Playthrough> {};
 
 }  // namespace
 
 TEST_P(Playthroughs, TheAgentPlaysTheLevelThroughAndBeatsItsBosses) {
     const Playthrough& p = GetParam();
+    if (STILL_HELPED.count(p.name)) {
+        EXPECT_FALSE(playthrough::plain(playthrough::arguments(p))) << p.name << " is plain: take it off STILL_HELPED";
+    } else {
+        ASSERT_TRUE(playthrough::plain(playthrough::arguments(p)));
+    }
     playthrough::expectPlayedThrough(playthrough::play(p), p);
 }
 
@@ -117,3 +133,28 @@ INSTANTIATE_TEST_SUITE_P(
         Playthrough{"Level6Melee", 5, 1, "play_level6_melee.txt", 6500, LEVEL6_ROOMS, {27, 29, 31, 33},
                     LEVEL6_BOSSES, "--hit-boss 20:18", {}, "CreditState"}),
     [](const ::testing::TestParamInfo<Playthrough>& info) { return std::string(info.param.name); });
+
+// The refusal finds every help by its own word, wherever it stands, and
+// nothing in a plain run's arguments.
+TEST(PlainPlay, EveryHelpAmongARunsArgumentsIsFound) {
+    struct Case {
+        const char* args;
+        std::vector<std::string> helps;
+    };
+    const Case cases[] = {
+        {"--start level:0 --character 0 --difficulty 0", {}},
+        {"--start level:0 --room 5 --character 1 --difficulty 1", {}},
+        {"--start level:0 --god-rooms 2", {"--god-rooms"}},
+        {"--start level:2 --hit-boss 10:12", {"--hit-boss"}},
+        {"--boss-health 40 --start level:1", {"--boss-health"}},
+        {"--start level:0 --god --trace-agent 5", {"--god"}},
+        {"--still-enemies --start level:3 --god-rooms 19,20 --hit-boss 12:18",
+         {"--still-enemies", "--god-rooms", "--hit-boss"}},
+        // Only whole words count: a longer option is not the help it begins with.
+        {"--start level:0 --godly --god-roomsX", {}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(playthrough::helpsIn(c.args), c.helps) << c.args;
+        EXPECT_EQ(bool(playthrough::plain(c.args)), c.helps.empty()) << c.args;
+    }
+}
