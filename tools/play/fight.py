@@ -23,11 +23,14 @@ CONFIG (JSON):
   floor      the least health played on with (default 2)
   back       the decisions gone back after a death (default 5)
   updraft    also try UP with either direction (a room with an updraft)
+  agent      0 the gun agent (default), 1 the melee agent
   max, max_restarts  decisions and replays at most
 
 Prints every decision, then OK (the boss's health is 0) or FAIL. The lines are
 written every ten decisions and at the end, so a long search can be cut. The
-plans are the gun agent's (C held fires whenever the gun is ready).
+gun agent's plans hold C (it fires whenever the gun is ready); the melee
+agent's press C again and again (each press a strike, whose landed hits fill
+its power meter) and spin in the air (UP+C after a jump).
 """
 import json
 import sys
@@ -52,6 +55,38 @@ def plans(H, updraft):
         P['W' + k] = [(d + '+C', 45), (o, 1), ('C', H - 46)]
         if updraft:
             P['U' + k] = [('UP+' + d + '+C', H)]
+    return P
+
+
+def strikes(keys, n, every=12):
+    """Presses of C every `every` steps for n steps, holding `keys` (or nothing) in between."""
+    seq, left = [], n
+    while left > 0:
+        press = min(3, left)
+        seq.append(((keys + '+C') if keys != '-' else 'C', press))
+        left -= press
+        if left > 0:
+            rest = min(every - 3, left)
+            seq.append((keys, rest))
+            left -= rest
+    return seq
+
+
+def melee_plans(H, updraft):
+    P = {'W': [('-', H)]}
+    for d, o in (('RIGHT', 'LEFT'), ('LEFT', 'RIGHT')):
+        k = d[0]
+        P['S' + k] = [(d, 1)] + strikes('-', H - 1)  # face d, stand and strike
+        P['R' + k] = strikes(d, H)  # run d striking
+        P['R15' + k] = [(d, 15)] + strikes('-', H - 15)
+        P['R30' + k] = [(d, 30)] + strikes('-', H - 30)
+        P['RB' + k] = [(d, 20), (o, 1)] + strikes('-', H - 21)  # out, then strike back
+        P['M' + k] = [(d, H)]  # run away
+        P['J' + k] = [(d + '+X', 15), (d, H - 15)]
+        P['D' + k] = [(d + '+X', 12), (d, 4), (d + '+X', 12), (d, H - 28)]  # double jump
+        P['SP' + k] = [(d, 1), ('X', 10), ('UP+C', 3), ('-', H - 14)]  # the spin
+        if updraft:
+            P['U' + k] = [('UP+' + d, H)]
     return P
 
 
@@ -83,7 +118,8 @@ class Fight:
         self.sim_path = cfg.get('sim', 'build-test/korvenal-sim')
         self.H, self.C = cfg.get('H', 120), cfg.get('C', 20)
         self.boss_w, self.health_w = cfg.get('boss_w', 100), cfg.get('health_w', 1500)
-        self.plans = plans(self.H, cfg.get('updraft', False))
+        planner = melee_plans if cfg.get('agent', 0) == 1 else plans
+        self.plans = planner(self.H, cfg.get('updraft', False))
         self.log = []  # the (keys, steps) played since `from`
         self.marks = []  # len(log) before each decision
         self.chosen = []  # the plan chosen at each decision
