@@ -57,7 +57,7 @@ const std::vector<playthrough::Boss> LEVEL6_BOSSES = {{34, "EnemyBoss6", &playth
 // written. A row off this list is refused when it asks for any help, and a
 // row on it that no longer asks for any must come off. Once it is empty the
 // list and its branch below go, and every row is held to plain play.
-const std::set<std::string> STILL_HELPED = {"Level1Gun", "Level2Gun", "Level2Melee", "Level3Gun",  "Level3Melee",
+const std::set<std::string> STILL_HELPED = {"Level2Gun", "Level2Melee", "Level3Gun",  "Level3Melee",
                                             "Level4Gun", "Level4Melee", "Level5Gun",  "Level5Melee", "Level6Gun",
                                             "Level6Melee"};
 
@@ -80,10 +80,10 @@ TEST_P(Playthroughs, TheAgentPlaysTheLevelThroughAndBeatsItsBosses) {
 INSTANTIATE_TEST_SUITE_P(
     Levels, Playthroughs,
     ::testing::Values(
-        // God in room 2: the soldiers, drone, bombers and spikes of the ice
-        // cave's galleries hit the agent eleven times on the way; it is hit
-        // twice in room 0 and never by the beast.
-        Playthrough{"Level1Gun", 0, 0, "play_level1_gun.txt", 8800, LEVEL1_ROOMS, {2}, LEVEL1_BOSSES},
+        // Unguarded: the agent crosses the ice cave by the shelf under the
+        // gallery's mouth and the bridge, is hit three times on the way and
+        // once by the beast, a fight of 5,623 steps (94 s).
+        Playthrough{"Level1Gun", 0, 0, "play_level1_gun.txt", 9950, LEVEL1_ROOMS, {}, LEVEL1_BOSSES},
         // No god: the agent is hit once on the way, and strikes the beast
         // down from behind, where its bombs do not reach.
         Playthrough{"Level1Melee", 0, 1, "play_level1_melee.txt", 5330, LEVEL1_ROOMS, {}, LEVEL1_BOSSES},
