@@ -57,7 +57,7 @@ const std::vector<playthrough::Boss> LEVEL6_BOSSES = {{34, "EnemyBoss6", &playth
 // written. A row off this list is refused when it asks for any help, and a
 // row on it that no longer asks for any must come off. Once it is empty the
 // list and its branch below go, and every row is held to plain play.
-const std::set<std::string> STILL_HELPED = {"Level2Gun", "Level2Melee", "Level3Gun",  "Level3Melee",
+const std::set<std::string> STILL_HELPED = {"Level2Gun", "Level3Gun",  "Level3Melee",
                                             "Level4Gun", "Level4Melee", "Level5Gun",  "Level5Melee", "Level6Gun",
                                             "Level6Melee"};
 
@@ -93,10 +93,11 @@ INSTANTIATE_TEST_SUITE_P(
         // the snake, a fight of nearly 8,500 steps, with all its hearts.
         Playthrough{"Level2Gun", 1, 0, "play_level2_gun.txt", 13200, LEVEL2_ROOMS_SIDE_CAVE, {6, 7, 8, 9},
                     LEVEL2_BOSSES},
-        // God in room 7: its drone, the flamer on the terraces and the
-        // soldier by the far door hit the agent four times, and the well's
-        // assassin, drone and soldier have left it two hearts.
-        Playthrough{"Level2Melee", 1, 1, "play_level2_melee.txt", 5050, LEVEL2_ROOMS, {7}, LEVEL2_BOSSES},
+        // Unguarded: the well's assassin, drone and soldier hit the agent
+        // three times; it meets the snake with three hearts and strikes it
+        // down in its first run under the floor, a fight of 1,687 steps (28 s).
+        Playthrough{"Level2Melee", 1, 1, "play_level2_melee.txt", 3780, LEVEL2_ROOMS, {},
+                    {{11, "EnemyBoss2", &playthrough::SNAKE_FIRST_DIVE_STATES}}},
         // God in rooms 15 and 16: the assassins, robot and flamers of the shaft
         // and the fireballs and flamer over the lava pits land more hits than
         // the gun agent's health holds; room 13 and the hand's hall cost it one hit each.
