@@ -57,7 +57,7 @@ const std::vector<playthrough::Boss> LEVEL6_BOSSES = {{34, "EnemyBoss6", &playth
 // written. A row off this list is refused when it asks for any help, and a
 // row on it that no longer asks for any must come off. Once it is empty the
 // list and its branch below go, and every row is held to plain play.
-const std::set<std::string> STILL_HELPED = {"Level2Gun", "Level3Gun",  "Level3Melee",
+const std::set<std::string> STILL_HELPED = {"Level3Gun",  "Level3Melee",
                                             "Level4Gun", "Level4Melee", "Level5Gun",  "Level5Melee", "Level6Gun",
                                             "Level6Melee"};
 
@@ -87,15 +87,15 @@ INSTANTIATE_TEST_SUITE_P(
         // No god: the agent is hit once on the way, and strikes the beast
         // down from behind, where its bombs do not reach.
         Playthrough{"Level1Melee", 0, 1, "play_level1_melee.txt", 5330, LEVEL1_ROOMS, {}, LEVEL1_BOSSES},
-        // God in rooms 6-9: the well's soldiers, assassins and drone, the
-        // gallery's bullets, flamer and assassin, the side cave's spikes and
-        // the maze's robot hit the agent more than it can take and still meet
-        // the snake, a fight of nearly 8,500 steps, with all its hearts.
-        Playthrough{"Level2Gun", 1, 0, "play_level2_gun.txt", 13200, LEVEL2_ROOMS_SIDE_CAVE, {6, 7, 8, 9},
-                    LEVEL2_BOSSES},
+        // Unguarded: the well's assassin and the root gallery's drone hit the
+        // agent on the way; it fetches the spread gun and the explosive gun
+        // and beats the snake on its coils, bitten 34 times and healed by the
+        // baby snakes' hearts, a fight of 8,722 steps (145 s).
+        Playthrough{"Level2Gun", 1, 0, "play_level2_gun.txt", 13400, LEVEL2_ROOMS_SIDE_CAVE, {}, LEVEL2_BOSSES},
         // Unguarded: the well's assassin, drone and soldier hit the agent
-        // three times; it meets the snake with three hearts and strikes it
-        // down in its first run under the floor, a fight of 1,687 steps (28 s).
+        // three times; it meets the snake with two hearts and strikes it
+        // down unhit in its first run under the floor, a fight of 1,506 steps
+        // (25 s).
         Playthrough{"Level2Melee", 1, 1, "play_level2_melee.txt", 3780, LEVEL2_ROOMS, {},
                     {{11, "EnemyBoss2", &playthrough::SNAKE_FIRST_DIVE_STATES}}},
         // God in rooms 15 and 16: the assassins, robot and flamers of the shaft
