@@ -17,12 +17,7 @@ using playthrough::Boss;
 using playthrough::Event;
 using playthrough::SimRun;
 
-struct HardFight {
-    const char* name;  // the gtest name, e.g. "BeastGun"
-    int level;
-    int character;  // 0 the gun agent, 1 the melee agent
-    const char* script;  // in tests/fixtures/play
-    long frames;
+struct HardFight : playthrough::ScriptedRun {
     Boss boss;
     double health;  // the boss's full health on hard
     std::vector<int> deathRooms = {};  // the rooms of the deaths expected, in order

@@ -96,12 +96,16 @@ struct Boss {
     const std::set<std::string>* states;
 };
 
-struct Playthrough {
+// A scripted run of the simulator: what every row of a play table starts with.
+struct ScriptedRun {
     const char* name;  // the gtest name, e.g. "Level1Gun"
     int level;
     int character;  // 0 the gun agent, 1 the melee agent
     const char* script;  // in tests/fixtures/play
     long frames;
+};
+
+struct Playthrough : ScriptedRun {
     std::vector<Entry> rooms;  // every room entry of the run, in order
     std::vector<int> godRooms;  // --god-rooms; empty: none
     std::vector<Boss> bosses;  // in the order they are fought
