@@ -84,8 +84,9 @@ INSTANTIATE_TEST_SUITE_P(
         // gallery's mouth and the bridge, is hit three times on the way and
         // once by the beast, a fight of 5,623 steps (94 s).
         Playthrough{"Level1Gun", 0, 0, "play_level1_gun.txt", 9950, LEVEL1_ROOMS, {}, LEVEL1_BOSSES},
-        // No god: the agent is hit once on the way, and strikes the beast
-        // down from behind, where its bombs do not reach.
+        // Unguarded: the agent is hit once on the way, and strikes the beast
+        // down from behind, where its bombs do not reach, a fight of 1,797
+        // steps (30 s).
         Playthrough{"Level1Melee", 0, 1, "play_level1_melee.txt", 5330, LEVEL1_ROOMS, {}, LEVEL1_BOSSES},
         // Unguarded: the well's assassin and the root gallery's drone hit the
         // agent on the way; it fetches the spread gun and the explosive gun
