@@ -81,23 +81,22 @@ INSTANTIATE_TEST_SUITE_P(
     Levels, Playthroughs,
     ::testing::Values(
         // Unguarded: the agent crosses the ice cave by the shelf under the
-        // gallery's mouth and the bridge, is hit three times on the way and
-        // once by the beast, a fight of 5,623 steps (94 s).
-        Playthrough{"Level1Gun", 0, 0, "play_level1_gun.txt", 9950, LEVEL1_ROOMS, {}, LEVEL1_BOSSES},
-        // Unguarded: the agent is hit once on the way, and strikes the beast
-        // down from behind, where its bombs do not reach, a fight of 1,797
-        // steps (30 s).
-        Playthrough{"Level1Melee", 0, 1, "play_level1_melee.txt", 5330, LEVEL1_ROOMS, {}, LEVEL1_BOSSES},
+        // gallery's mouth and the bridge, is hit once on the way and once by
+        // the beast, a fight of 5,136 steps (86 s).
+        Playthrough{"Level1Gun", 0, 0, "play_level1_gun.txt", 9500, LEVEL1_ROOMS, {}, LEVEL1_BOSSES},
+        // Unguarded and never hit: the agent strikes the beast down close
+        // in, a fight of 1,029 steps (17 s).
+        Playthrough{"Level1Melee", 0, 1, "play_level1_melee.txt", 4180, LEVEL1_ROOMS, {}, LEVEL1_BOSSES},
         // Unguarded: the well's assassin and the root gallery's drone hit the
         // agent on the way; it fetches the spread gun and the explosive gun
         // and beats the snake on its coils, bitten 34 times and healed by the
         // baby snakes' hearts, a fight of 8,722 steps (145 s).
         Playthrough{"Level2Gun", 1, 0, "play_level2_gun.txt", 13400, LEVEL2_ROOMS_SIDE_CAVE, {}, LEVEL2_BOSSES},
-        // Unguarded: the well's assassin, drone and soldier hit the agent
-        // three times; it meets the snake with two hearts and strikes it
-        // down unhit in its first run under the floor, a fight of 1,506 steps
-        // (25 s).
-        Playthrough{"Level2Melee", 1, 1, "play_level2_melee.txt", 3780, LEVEL2_ROOMS, {},
+        // Unguarded: the well's assassin, drone and soldier and the root
+        // gallery's far soldier hit the agent four times; it meets the snake
+        // with two hearts and strikes it down unhit in its first run under the
+        // floor, a fight of 1,509 steps (25 s).
+        Playthrough{"Level2Melee", 1, 1, "play_level2_melee.txt", 3900, LEVEL2_ROOMS, {},
                     {{11, "EnemyBoss2", &playthrough::SNAKE_FIRST_DIVE_STATES}}},
         // God in rooms 15 and 16: the assassins, robot and flamers of the shaft
         // and the fireballs and flamer over the lava pits land more hits than
