@@ -87,11 +87,11 @@ INSTANTIATE_TEST_SUITE_P(
         // Unguarded and never hit: the agent strikes the beast down close
         // in, a fight of 1,029 steps (17 s).
         Playthrough{"Level1Melee", 0, 1, "play_level1_melee.txt", 4180, LEVEL1_ROOMS, {}, LEVEL1_BOSSES},
-        // Unguarded: the well's assassin and the root gallery's drone hit the
-        // agent on the way; it fetches the spread gun and the explosive gun
-        // and beats the snake on its coils, bitten 34 times and healed by the
-        // baby snakes' hearts, a fight of 8,722 steps (145 s).
-        Playthrough{"Level2Gun", 1, 0, "play_level2_gun.txt", 13400, LEVEL2_ROOMS_SIDE_CAVE, {}, LEVEL2_BOSSES},
+        // Unguarded: the well's assassins and the root gallery's flamer and
+        // assassin hit the agent on the way; it fetches the spread gun and the
+        // explosive gun and beats the snake on its coils, bitten 46 times and
+        // healed by the baby snakes' hearts, a fight of 8,901 steps (148 s).
+        Playthrough{"Level2Gun", 1, 0, "play_level2_gun.txt", 14000, LEVEL2_ROOMS_SIDE_CAVE, {}, LEVEL2_BOSSES},
         // Unguarded: the well's assassin, drone and soldier and the root
         // gallery's far soldier hit the agent four times; it meets the snake
         // with two hearts and strikes it down unhit in its first run under the
