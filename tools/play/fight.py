@@ -29,7 +29,8 @@ CONFIG (JSON):
 Prints every decision, then OK (the boss's health is 0) or FAIL. The lines are
 written every ten decisions and at the end, so a long search can be cut. The
 gun agent's plans hold C (it fires whenever the gun is ready); the melee
-agent's tap it (a strike needs a release) and add dive kicks and swimming.
+agent's tap it (a strike needs a release; landed hits fill its power meter),
+dive kick, spin at the top of a jump (UP+C) and swim.
 """
 import json
 import sys
@@ -71,6 +72,20 @@ def taps(hold, n, on=3, off=3):
     return seq
 
 
+def strikes(keys, n, every=12):
+    """Presses of C every `every` steps for n steps, holding `keys` (or nothing) in between."""
+    seq, left = [], n
+    while left > 0:
+        press = min(3, left)
+        seq.append(((keys + '+C') if keys != '-' else 'C', press))
+        left -= press
+        if left > 0:
+            rest = min(every - 3, left)
+            seq.append((keys, rest))
+            left -= rest
+    return seq
+
+
 def melee_plans(H, updraft):
     """The melee agent's patterns: strikes on the spot, running strikes, a
     jump and a dive kick, a double jump and a dive kick, a jump or a double
@@ -91,6 +106,13 @@ def melee_plans(H, updraft):
         P['XS' + k] = [(d, 1)] + taps('X', H - 1)
         if updraft:
             P['U' + k] = taps('UP+' + d, H)
+        # slower strikes, runs out and back, a plain jump, a double jump, the spin
+        P['R30' + k] = [(d, 30)] + strikes('-', H - 30)
+        P['RB' + k] = [(d, 20), (o, 1)] + strikes('-', H - 21)
+        P['M' + k] = [(d, H)]
+        P['Jp' + k] = [(d + '+X', 15), (d, H - 15)]
+        P['D' + k] = [(d + '+X', 12), (d, 4), (d + '+X', 12), (d, H - 28)]
+        P['SP' + k] = [(d, 1), ('X', 10), ('UP+C', 3), ('-', H - 14)]
     P['W'] = [('-', H)]
     return P
 

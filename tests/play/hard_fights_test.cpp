@@ -1,13 +1,11 @@
-// The shark and the final boss beaten on hard by plain play: the agent enters
-// the boss's room (--room, as the level's door brings it there) with its full
-// health and no help of the simulator's, and the boss, at hard's health, goes
-// through every state of its fight and falls to the agent's own attacks. The
-// scripts are in tests/fixtures/play, each with its plan and its fight's
-// length in its header. (The same shape as the other bosses' table of hard
-// fights, which these two rows join.)
+// Every boss beaten on hard by plain play: the agent enters the boss's room
+// (--room, as the level's door brings it there) with its full health, and
+// the boss, at hard's health, goes through every state of its fight and falls
+// to the agent's own attacks within a length a player accepts. The checks
+// are the level playthroughs' (playthrough.hpp); the scripts are in
+// tests/fixtures/play, each with its plan and its fight's length in its header.
 #include <gtest/gtest.h>
 
-#include <set>
 #include <string>
 #include <vector>
 
@@ -16,15 +14,10 @@
 namespace {
 
 using playthrough::Boss;
-using sim_run::Event;
-using sim_run::SimRun;
+using playthrough::Event;
+using playthrough::SimRun;
 
-struct HardFight {
-    const char* name;
-    int level;
-    int character;
-    const char* script;
-    long frames;
+struct HardFight : playthrough::ScriptedRun {
     Boss boss;
     double health;  // the boss's full health on hard
     std::vector<int> deathRooms = {};  // the rooms of the deaths expected, in order
@@ -43,40 +36,26 @@ class HardFights : public ::testing::TestWithParam<HardFight> {};
 
 TEST_P(HardFights, TheAgentBeatsTheBossOnHardFromTheRoomsEntry) {
     const HardFight& f = GetParam();
+    ASSERT_TRUE(playthrough::plain(arguments(f)));
     const SimRun r = sim_run::run(arguments(f), f.script, f.frames);
     ASSERT_EQ(r.exitCode, 0) << r.err;
-    // The run ends in the boss's room, entered once (and again after each
-    // death expected), on hard, by the agent played.
+    // The level starts in its first room and --room takes the agent on to
+    // the boss's at once: the run ends in the boss's room, entered once, on
+    // hard, by the agent played.
     const std::vector<Event> rooms = r.of("room");
     ASSERT_FALSE(rooms.empty()) << r.trace();
     EXPECT_EQ(rooms.back().number("number"), f.boss.room) << rooms.back().line;
     long entries = 0;
+    for (const Event& e : rooms) entries += e.number("number") == f.boss.room;
+    EXPECT_EQ(entries, 1 + long(f.deathRooms.size())) << r.trace();
     for (const Event& e : rooms) {
-        entries += e.number("number") == f.boss.room;
         EXPECT_EQ(e.number("agent"), f.character) << e.line;
         EXPECT_EQ(e.number("difficulty"), 1) << e.line;
     }
-    EXPECT_EQ(entries, 1 + long(f.deathRooms.size())) << r.trace();
     std::vector<int> deaths;
     for (const Event& e : r.of("death")) deaths.push_back(int(e.number("room")));
     EXPECT_EQ(deaths, f.deathRooms) << r.trace();
-    // Every state of the fight, from hard's full health down to nothing.
-    std::set<std::string> states;
-    for (const Event& e : r.of("boss_state"))
-        if (e.text("boss") == f.boss.name) states.insert(e.text("state"));
-    EXPECT_EQ(states, *f.boss.states) << r.trace();
-    long fell = -1;
-    bool first = true;
-    for (const Event& e : r.of("boss")) {
-        if (e.number("room") != f.boss.room) continue;
-        if (first) {
-            EXPECT_EQ(e.number("health"), f.health) << e.line;
-            EXPECT_EQ(e.number("max"), f.health) << e.line;
-            first = false;
-        }
-        if (fell < 0 && e.number("health") <= 0) fell = e.step;
-    }
-    ASSERT_GE(fell, 0) << r.trace();
+    const long fell = playthrough::expectFight(r, f.boss, f.character, -1, f.health);
     // It stayed down: the level was cleared on hard after it fell.
     const Event* clear = r.first("level_clear");
     ASSERT_NE(clear, nullptr) << r.trace();
@@ -88,6 +67,14 @@ TEST_P(HardFights, TheAgentBeatsTheBossOnHardFromTheRoomsEntry) {
 INSTANTIATE_TEST_SUITE_P(
     Bosses, HardFights,
     ::testing::Values(
+        // The beast, 300 health: struck from behind with the meter full, it
+        // falls in 1,716 steps (29 s); the agent is hit four times.
+        HardFight{"BeastMelee", 0, 1, "hard_beast_melee.txt", 1920, {5, "EnemyBoss1", &playthrough::BEAST_STATES}, 300},
+        // The snake, 1,500 health: struck on its coils with the meter full, it
+        // falls in its first run under the floor, in 1,547 steps (26 s); the
+        // agent is hit three times.
+        HardFight{"SnakeMelee", 1, 1, "hard_snake_melee.txt", 1750,
+                  {11, "EnemyBoss2", &playthrough::SNAKE_FIRST_DIVE_STATES}, 1500},
         // The shark, 1,350 health: struck in the pool as it passes, with the
         // meter full, it falls in 8,457 steps (141 s); the agent is hit six
         // times and takes the hearts of the fish it strikes. 8,720 steps,
