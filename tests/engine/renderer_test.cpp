@@ -289,3 +289,49 @@ TEST(ViewTarget, AnImageChangedInPartShowsItsNewPixels) {
         expectSamePixels(*changed, *draw(fresh), c.what);
     }
 }
+
+TEST(ViewTarget, LayersOfManySizesShareAFewReusedTargets) {
+    // Some renderers keep storage for every target size they ever made: a
+    // layer takes a target of a few size classes, given back when released.
+    HeadlessPlatform platform(1);
+    platform.createWindow(WindowSpec{});
+    Renderer& r = platform.renderer();
+    auto sheet = tileSheet();
+    auto frames = [&](int n) {
+        for (int i = 0; i < n; ++i) {
+            r.beginFrame(0xFF203040);
+            r.endFrame();
+        }
+    };
+    const double at[] = {0, 8, 16, 24, 32, 40, 48, 56, 64, 72, 80, 88, 96, 104, 112, 120, 128, 136, 144, 152};
+    for (int k = 0; k < 12; ++k) {
+        // Every layer a size of its own, each filled with opaque tiles, then left.
+        const int w = 90 + 5 * k, h = 50 + 3 * k;
+        bool fresh = false;
+        const auto id = newTextureId();
+        ASSERT_TRUE(r.prepareLayer(id, w, h, fresh));
+        ASSERT_TRUE(fresh);
+        for (int y = 0; y < h; y += 8)
+            for (int x = 0; x < w; x += 8) r.putLayer(id, sheet.get(), {8, 0, 8, 8}, x, y);
+        frames(182);
+    }
+    EXPECT_LE(r.targetsMade(), 2);
+    // A target taken again shows nothing of its last layer: only the one cell put.
+    bool fresh = false;
+    const auto id = newTextureId();
+    ASSERT_TRUE(r.prepareLayer(id, 100, 60, fresh));
+    r.putLayer(id, sheet.get(), {0, 0, 8, 8}, 16, 8);
+    r.beginFrame(0xFF000000);
+    r.fillRect({0, 0, 160, 120}, 0xFF203040);
+    ASSERT_TRUE(r.drawLayer(id, 8, 8, 0, 0, std::span(at, 13), std::span(at, 8)));
+    r.endFrame();
+    auto view = r.readView();
+    int shown = 0;
+    for (int y = 0; y < 120; ++y)
+        for (int x = 0; x < 160; ++x)
+            if (view->get(x, y) != 0xFF203040u) {
+                ++shown;
+                EXPECT_TRUE(x >= 16 && x < 24 && y >= 8 && y < 16) << x << "," << y;
+            }
+    EXPECT_GT(shown, 0);
+}
