@@ -404,6 +404,14 @@ double cpuSeconds() {
     return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
 }
 
+// Processor time used by this thread so far, in seconds: what a step or a
+// draw costs, which a loaded machine does not inflate as it does the wall clock.
+double threadSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
 // Times of the steady state: every step but the first and those that switch
 // the state or the room (they build a whole room), and the draws after them.
 struct Timing {
@@ -599,7 +607,7 @@ int main(int argc, char** argv) {
                     engine::EventLog::emit("god", {{"room", PlayState::_current_room}, {"on", god}});
                 Globals::GodMode = god;
             }
-            auto t0 = clock::now();
+            const double t0 = threadSeconds();
             game.step();
             stepsRun = step + 1;
             if (shotsByScreen || !script.anchors().empty()) {
@@ -665,21 +673,24 @@ int main(int argc, char** argv) {
                     break;
                 }
             }
-            auto t1 = clock::now();
+            const double t1 = threadSeconds();
+            // Sounds are decoded ahead of their first use, one a frame, as the game does.
+            game.sound->warmUpOne();
             const bool steady = step > 0 && game.state() == lastState && PlayState::_current_room == lastRoom;
             lastState = game.state();
             lastRoom = PlayState::_current_room;
             if (steady) {
-                stepTime.samples.push_back(std::chrono::duration<double>(t1 - t0).count());
+                stepTime.samples.push_back(t1 - t0);
                 ++steadySteps;
             }
             bool shot = false;
             for (auto& s : opt.shots)
                 if (shotDue(s, step)) shot = true;
             if (!shot && !(opt.drawEvery > 0 && step % opt.drawEvery == 0)) continue;
+            const double t2 = threadSeconds();
             game.render();
             ++draws;
-            if (steady) drawTime.samples.push_back(std::chrono::duration<double>(clock::now() - t1).count());
+            if (steady) drawTime.samples.push_back(threadSeconds() - t2);
             if (!shot) continue;
             // The view as the window shows it: at 1x, or the window's view at the zoom.
             auto& renderer = platform.renderer();
@@ -763,8 +774,9 @@ int main(int argc, char** argv) {
         std::printf("run: %ld steps and %ld draws in %.3f s (%.0f steps per second), %.3f s of processor time (%.0f "
                     "steps per second)\n",
                     opt.frames, draws, runSeconds, perSecond(runSeconds), runCpuSeconds, perSecond(runCpuSeconds));
-        std::printf("steady steps (%ld): %s\n", steadySteps, stepTime.summary().c_str());
-        std::printf("steady draws (%zu): %s\n", drawTime.samples.size(), drawTime.summary().c_str());
+        std::printf("steady steps (%ld, thread processor time): %s\n", steadySteps, stepTime.summary().c_str());
+        std::printf("steady draws (%zu, thread processor time): %s\n", drawTime.samples.size(),
+                    drawTime.summary().c_str());
     }
     return shotFailed ? 1 : 0;
 }
