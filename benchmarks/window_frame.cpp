@@ -81,14 +81,7 @@ void BM_WindowFrame(benchmark::State& state) {
             engine::Game& game_ = root.game();
             Globals::GodMode = true;
             std::vector<engine::InputEvent> events;
-            auto frame = [&] {
-                events.clear();
-                platform.pollEvents(events);
-                for (auto& e : events) game_.handleEvent(e);
-                game_.step();
-                game_.render();
-                platform.present();
-            };
+            auto frame = [&] { window_bench::frame(platform, game_, events); };
             for (int i = 0; i < WARM_UP; ++i) frame();
             const double t0 = window_bench::processSeconds();
             for (int i = 0; i < FRAMES; ++i) frame();

@@ -10,7 +10,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
+#include "engine/game.hpp"
 #include "engine/platform/sdl/sdl_platform.hpp"
 
 namespace window_bench {
@@ -55,6 +57,17 @@ inline bool haveDisplay() { return std::getenv("DISPLAY") && *std::getenv("DISPL
 inline std::string rendererName() {
     const char* d = std::getenv("SDL_RENDER_DRIVER");
     return d && *d ? d : "default";
+}
+
+// One frame of the real game as its loop makes it: events, a step, the
+// draw and the present.
+inline void frame(engine::Platform& platform, engine::Game& game, std::vector<engine::InputEvent>& events) {
+    events.clear();
+    platform.pollEvents(events);
+    for (auto& e : events) game.handleEvent(e);
+    game.step();
+    game.render();
+    platform.present();
 }
 
 // The real back end with the window made at a size of the benchmark's

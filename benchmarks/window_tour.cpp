@@ -51,14 +51,7 @@ void BM_WindowTour(benchmark::State& state) {
             engine::Game& game = root.game();
             Globals::GodMode = true;
             std::vector<engine::InputEvent> events;
-            auto frame = [&] {
-                events.clear();
-                platform.pollEvents(events);
-                for (auto& e : events) game.handleEvent(e);
-                game.step();
-                game.render();
-                platform.present();
-            };
+            auto frame = [&] { window_bench::frame(platform, game, events); };
             std::printf("renderer %s, %d tours of %d frames a room\n", window_bench::rendererName().c_str(), tours,
                         frames);
             double first = 0;

@@ -19,13 +19,21 @@ constexpr std::uint64_t EVICT_AFTER = 180;
 // they ever saw, so targets of each room's own size would make a long
 // session grow without end; a few sizes, reused, keep it flat.
 constexpr int MIN_TARGET_SIDE = 64;
-// Free targets kept beyond this (in pixels, 4 bytes each) are destroyed.
-constexpr long long MAX_POOLED_PIXELS = 8LL * 1024 * 1024;
+// Free targets kept beyond this (in pixels, 4 bytes each) are destroyed:
+// about what the layers of two rooms take.
+constexpr long long MAX_POOLED_PIXELS = 2LL * 1024 * 1024;
 
 int sizeClass(int side) {
     int c = MIN_TARGET_SIDE;
     while (c < side && c < CHUNK) c *= 2;
     return std::max(c, side);
+}
+
+// SDL's software renderer keeps nothing per size: its textures are images
+// of their own size.
+bool isSoftware(SDL_Renderer* r) {
+    SDL_RendererInfo info;
+    return SDL_GetRendererInfo(r, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
 }
 
 std::uint64_t classKey(int w, int h) { return (static_cast<std::uint64_t>(w) << 32) | static_cast<std::uint32_t>(h); }
@@ -345,7 +353,11 @@ Renderer::Entry& Renderer::texturesFor(const Image& image) {
         for (int cy = 0; cy < image.height(); cy += CHUNK)
             for (int cx = 0; cx < image.width(); cx += CHUNK) {
                 int w = std::min(CHUNK, image.width() - cx), h = std::min(CHUNK, image.height() - cy);
-                SDL_Texture* t = SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, h);
+                // A texture of the image's size class where the renderer keeps storage per size (see
+                // MIN_TARGET_SIDE); the image takes its top-left corner.
+                const bool exact = isSoftware(sdl_);
+                SDL_Texture* t = SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
+                                                   exact ? w : sizeClass(w), exact ? h : sizeClass(h));
                 if (t) SDL_SetTextureScaleMode(t, SDL_ScaleModeNearest);
                 e.chunks.push_back({t, cx, cy, w, h});
             }
@@ -685,21 +697,30 @@ void Renderer::fillRect(const Rect& r, Color color) {
     ++drawCalls_;
 }
 
+namespace {
+// The parts of a window rectangle to draw: all of it, or (straight into a
+// window that the view's copy will cover) only what lies outside the view.
+int windowParts(const Renderer& r, bool outsideViewOnly, IntRect rect, IntRect (&parts)[4]) {
+    if (!outsideViewOnly) {
+        parts[0] = rect;
+        return 1;
+    }
+    IntRect strips[4];
+    const int k = r.uncoveredStrips(strips);
+    int n = 0;
+    for (int i = 0; i < k; ++i)
+        if (IntRect part = intersect(rect, strips[i]); part.w > 0) parts[n++] = part;
+    return n;
+}
+}  // namespace
+
 void Renderer::fillWindowRect(int x, int y, int w, int h, Color color) {
     target(Target::BACKDROP);
     clipToView(false);
     SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_BLEND);
     SDL_SetRenderDrawColor(sdl_, redOf(color), greenOf(color), blueOf(color), alphaOf(color));
-    IntRect parts[4] = {{x, y, w, h}};
-    int n = 1;
-    if (!intoBackdrop_ && useTarget_) {
-        // Straight into the window: only where the view will not cover it.
-        IntRect strips[4];
-        const int k = uncoveredStrips(strips);
-        n = 0;
-        for (int i = 0; i < k; ++i)
-            if (IntRect r = intersect({x, y, w, h}, strips[i]); r.w > 0) parts[n++] = r;
-    }
+    IntRect parts[4];
+    const int n = windowParts(*this, !intoBackdrop_ && useTarget_, {x, y, w, h}, parts);
     for (int i = 0; i < n; ++i) {
         const SDL_Rect d{parts[i].x, parts[i].y, parts[i].w, parts[i].h};
         SDL_RenderFillRect(sdl_, &d);
@@ -713,17 +734,9 @@ void Renderer::tileWindowRect(const Image& tile, int x, int y, int w, int h) {
 
 void Renderer::tileWindowRect(const Image& tile, int x, int y, int w, int h, int anchorX, int anchorY) {
     if (w <= 0 || h <= 0 || tile.width() == 0 || tile.height() == 0) return;
-    IntRect parts[4] = {{x, y, w, h}};
-    int n = 1;
-    if (!intoBackdrop_ && useTarget_) {
-        // Straight into the window: only where the view will not cover it.
-        IntRect strips[4];
-        const int k = uncoveredStrips(strips);
-        n = 0;
-        for (int i = 0; i < k; ++i)
-            if (IntRect r = intersect({x, y, w, h}, strips[i]); r.w > 0) parts[n++] = r;
-        if (n == 0) return;
-    }
+    IntRect parts[4];
+    const int n = windowParts(*this, !intoBackdrop_ && useTarget_, {x, y, w, h}, parts);
+    if (n == 0) return;
     Entry& e = texturesFor(tile);
     target(Target::BACKDROP);
     if (e.chunks.empty() || !e.chunks[0].tex) return;
@@ -743,8 +756,10 @@ void Renderer::tileWindowRect(const Image& tile, int x, int y, int w, int h, int
         const int sx = gridStart(r.x, anchorX, tile.width()), sy = gridStart(r.y, anchorY, tile.height());
         for (int ty = sy; ty < r.y + r.h; ty += tile.height())
             for (int tx = sx; tx < r.x + r.w; tx += tile.width()) {
+                // The tile is the texture's top-left part (the texture may be of a larger size class).
+                const SDL_Rect src{0, 0, tile.width(), tile.height()};
                 SDL_Rect d{tx, ty, tile.width(), tile.height()};
-                SDL_RenderCopy(sdl_, t, nullptr, &d);
+                SDL_RenderCopy(sdl_, t, &src, &d);
                 ++drawCalls_;
             }
     }

@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/camera.hpp"
@@ -315,7 +316,8 @@ TEST(ViewTarget, LayersOfManySizesShareAFewReusedTargets) {
             for (int x = 0; x < w; x += 8) r.putLayer(id, sheet.get(), {8, 0, 8, 8}, x, y);
         frames(182);
     }
-    EXPECT_LE(r.targetsMade(), 2);
+    // Twelve sizes fall in three classes: 128x64, 128x128 and 256x128.
+    EXPECT_EQ(r.targetsMade(), 3);
     // A target taken again shows nothing of its last layer: only the one cell put.
     bool fresh = false;
     const auto id = newTextureId();
@@ -334,4 +336,35 @@ TEST(ViewTarget, LayersOfManySizesShareAFewReusedTargets) {
                 EXPECT_TRUE(x >= 16 && x < 24 && y >= 8 && y < 16) << x << "," << y;
             }
     EXPECT_GT(shown, 0);
+}
+
+TEST(ViewTarget, OpaqueAndEmptyCellsOfALayerLandAsTileByTile) {
+    // An opaque sheet: a layer of it is copied plainly where all it shows is
+    // opaque, and its empty rows and columns are left out of the copy.
+    auto opaque = tileSheet();
+    for (auto& c : opaque->pixels()) c |= 0xFF000000u;
+    opaque->touch();
+    const struct {
+        const char* what;
+        std::string text;
+    } maps[] = {
+        {"all opaque", mapText(8, 6)},
+        // A block of tiles in the middle of empty rows and columns, one see-through cell in it.
+        {"framed", "0,0,0,0,0,0\n0,1,2,3,0,0\n0,4,5,0,2,0\n0,1,9,3,4,0\n0,0,0,0,0,0\n"},
+    };
+    for (const auto& m : maps) {
+        TwoPaths paths;
+        auto map = paths.add(std::make_shared<Tilemap>());
+        map->loadMapFromCSV(m.text, opaque, 8, 8, 1, 100);
+        // Beside it, the same map of the see-through sheet.
+        auto mixed = paths.add(std::make_shared<Tilemap>());
+        mixed->loadMapFromCSV(m.text, tileSheet(), 8, 8, 1, 100);
+        mixed->x = 30;
+        mixed->y = 20;
+        for (auto& s : SCROLLS) {
+            paths.scroll(s.x / 8, s.y / 8, s.shakeX, s.shakeY);
+            auto [target, direct] = paths.pictures();
+            expectSamePixels(*target, *direct, std::string(m.what) + " scroll " + std::to_string(s.x));
+        }
+    }
 }
