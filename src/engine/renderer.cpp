@@ -17,7 +17,9 @@ constexpr std::uint64_t EVICT_AFTER = 180;
 // this up to CHUNK, and go back to a pool when their layer is released. Some
 // renderers (SDL's OpenGL one on Mesa) keep storage for every target size
 // they ever saw, so targets of each room's own size would make a long
-// session grow without end; a few sizes, reused, keep it flat.
+// session grow without end; a few sizes, reused, keep it flat. SDL's
+// software renderer keeps nothing per size: there targets have their
+// layer's own size and are destroyed when released.
 constexpr int MIN_TARGET_SIDE = 64;
 // Free targets kept beyond this (in pixels, 4 bytes each) are destroyed:
 // about what the layers of two rooms take.
@@ -304,10 +306,13 @@ void Renderer::releaseEntry(Entry& e) {
 }
 
 SDL_Texture* Renderer::takeTarget(int w, int h) {
-    const int cw = sizeClass(w), ch = sizeClass(h);
+    // The software renderer keeps nothing per size: a target of the layer's
+    // own size, destroyed when released, costs it the least memory.
+    const bool pooled = !isSoftware(sdl_);
+    const int cw = pooled ? sizeClass(w) : w, ch = pooled ? sizeClass(h) : h;
     SDL_Texture* t = nullptr;
     auto& free = pool_[classKey(cw, ch)];
-    if (!free.empty()) {
+    if (pooled && !free.empty()) {
         t = free.back();
         free.pop_back();
         pooledPixels_ -= static_cast<long long>(cw) * ch;
@@ -330,7 +335,7 @@ void Renderer::giveBackTarget(SDL_Texture* t) {
     int w = 0, h = 0;
     if (SDL_QueryTexture(t, nullptr, nullptr, &w, &h) != 0) return;
     const long long px = static_cast<long long>(w) * h;
-    if (pooledPixels_ + px > MAX_POOLED_PIXELS) {
+    if (isSoftware(sdl_) || pooledPixels_ + px > MAX_POOLED_PIXELS) {
         SDL_DestroyTexture(t);
         return;
     }

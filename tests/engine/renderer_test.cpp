@@ -291,9 +291,11 @@ TEST(ViewTarget, AnImageChangedInPartShowsItsNewPixels) {
     }
 }
 
-TEST(ViewTarget, LayersOfManySizesShareAFewReusedTargets) {
-    // Some renderers keep storage for every target size they ever made: a
-    // layer takes a target of a few size classes, given back when released.
+TEST(ViewTarget, LayersOfManySizesTakeTargetsThatStartTransparent) {
+    // Some renderers keep storage for every target size they ever made: there
+    // a layer takes a target of a few size classes, given back when released
+    // (the window tour measures that on OpenGL). The software renderer keeps
+    // nothing per size: each layer has a target of its own size, made anew.
     HeadlessPlatform platform(1);
     platform.createWindow(WindowSpec{});
     Renderer& r = platform.renderer();
@@ -316,8 +318,8 @@ TEST(ViewTarget, LayersOfManySizesShareAFewReusedTargets) {
             for (int x = 0; x < w; x += 8) r.putLayer(id, sheet.get(), {8, 0, 8, 8}, x, y);
         frames(182);
     }
-    // Twelve sizes fall in three classes: 128x64, 128x128 and 256x128.
-    EXPECT_EQ(r.targetsMade(), 3);
+    EXPECT_EQ(r.targetsMade(), 12);
+    EXPECT_EQ(r.pooledTargets(), 0u);
     // A target taken again shows nothing of its last layer: only the one cell put.
     bool fresh = false;
     const auto id = newTextureId();
