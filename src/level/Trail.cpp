@@ -69,8 +69,8 @@ std::shared_ptr<engine::Image> Trail::updateFramePixels() {
     engine::Color tint;
     switch (style) {
         case STYLE_NONE:
-            tint = 0;
-            break;
+            // A plain copy: the target's frame itself, which the area only reads.
+            return frame;
         case STYLE_RAINBOW:
             tint = engine::fromHSB(hue, 1, 1);
             break;
@@ -80,17 +80,17 @@ std::shared_ptr<engine::Image> Trail::updateFramePixels() {
         default:
             return nullptr;
     }
-    // The area draws the picture at once, so one buffer per trail serves
-    // every paint.
+    // The silhouette is made again only when the frame or the colour changed.
+    if (picture_ && frame->id() == pictureFrame_ && frame->version() == pictureVersion_ && tint == pictureTint_)
+        return picture_;
     if (!picture_ || picture_->width() != frame->width() || picture_->height() != frame->height())
         picture_ = std::make_shared<engine::Image>(frame->width(), frame->height());
     auto& dst = picture_->pixels();
     const auto& src = frame->pixels();
-    if (style == STYLE_NONE) {
-        dst = src;
-    } else {
-        for (size_t i = 0; i < dst.size(); ++i) dst[i] = (tint & 0x00FFFFFFu) | (src[i] & 0xFF000000u);
-    }
+    for (size_t i = 0; i < dst.size(); ++i) dst[i] = (tint & 0x00FFFFFFu) | (src[i] & 0xFF000000u);
     picture_->touch();
+    pictureFrame_ = frame->id();
+    pictureVersion_ = frame->version();
+    pictureTint_ = tint;
     return picture_;
 }

@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/camera.hpp"
@@ -287,5 +288,85 @@ TEST(ViewTarget, AnImageChangedInPartShowsItsNewPixels) {
         c.change(*img);
         auto changed = draw(kept);  // before the fresh renderer marks the image uploaded
         expectSamePixels(*changed, *draw(fresh), c.what);
+    }
+}
+
+TEST(ViewTarget, LayersOfManySizesTakeTargetsThatStartTransparent) {
+    // Some renderers keep storage for every target size they ever made: there
+    // a layer takes a target of a few size classes, given back when released
+    // (the window tour measures that on OpenGL). The software renderer keeps
+    // nothing per size: each layer has a target of its own size, made anew.
+    HeadlessPlatform platform(1);
+    platform.createWindow(WindowSpec{});
+    Renderer& r = platform.renderer();
+    auto sheet = tileSheet();
+    auto frames = [&](int n) {
+        for (int i = 0; i < n; ++i) {
+            r.beginFrame(0xFF203040);
+            r.endFrame();
+        }
+    };
+    const double at[] = {0, 8, 16, 24, 32, 40, 48, 56, 64, 72, 80, 88, 96, 104, 112, 120, 128, 136, 144, 152};
+    for (int k = 0; k < 12; ++k) {
+        // Every layer a size of its own, each filled with opaque tiles, then left.
+        const int w = 90 + 5 * k, h = 50 + 3 * k;
+        bool fresh = false;
+        const auto id = newTextureId();
+        ASSERT_TRUE(r.prepareLayer(id, w, h, fresh));
+        ASSERT_TRUE(fresh);
+        for (int y = 0; y < h; y += 8)
+            for (int x = 0; x < w; x += 8) r.putLayer(id, sheet.get(), {8, 0, 8, 8}, x, y);
+        frames(182);
+    }
+    EXPECT_EQ(r.targetsMade(), 12);
+    EXPECT_EQ(r.pooledTargets(), 0u);
+    // A target taken again shows nothing of its last layer: only the one cell put.
+    bool fresh = false;
+    const auto id = newTextureId();
+    ASSERT_TRUE(r.prepareLayer(id, 100, 60, fresh));
+    r.putLayer(id, sheet.get(), {0, 0, 8, 8}, 16, 8);
+    r.beginFrame(0xFF000000);
+    r.fillRect({0, 0, 160, 120}, 0xFF203040);
+    ASSERT_TRUE(r.drawLayer(id, 8, 8, 0, 0, std::span(at, 13), std::span(at, 8)));
+    r.endFrame();
+    auto view = r.readView();
+    int shown = 0;
+    for (int y = 0; y < 120; ++y)
+        for (int x = 0; x < 160; ++x)
+            if (view->get(x, y) != 0xFF203040u) {
+                ++shown;
+                EXPECT_TRUE(x >= 16 && x < 24 && y >= 8 && y < 16) << x << "," << y;
+            }
+    EXPECT_GT(shown, 0);
+}
+
+TEST(ViewTarget, OpaqueAndEmptyCellsOfALayerLandAsTileByTile) {
+    // An opaque sheet: a layer of it is copied plainly where all it shows is
+    // opaque, and its empty rows and columns are left out of the copy.
+    auto opaque = tileSheet();
+    for (auto& c : opaque->pixels()) c |= 0xFF000000u;
+    opaque->touch();
+    const struct {
+        const char* what;
+        std::string text;
+    } maps[] = {
+        {"all opaque", mapText(8, 6)},
+        // A block of tiles in the middle of empty rows and columns, one see-through cell in it.
+        {"framed", "0,0,0,0,0,0\n0,1,2,3,0,0\n0,4,5,0,2,0\n0,1,9,3,4,0\n0,0,0,0,0,0\n"},
+    };
+    for (const auto& m : maps) {
+        TwoPaths paths;
+        auto map = paths.add(std::make_shared<Tilemap>());
+        map->loadMapFromCSV(m.text, opaque, 8, 8, 1, 100);
+        // Beside it, the same map of the see-through sheet.
+        auto mixed = paths.add(std::make_shared<Tilemap>());
+        mixed->loadMapFromCSV(m.text, tileSheet(), 8, 8, 1, 100);
+        mixed->x = 30;
+        mixed->y = 20;
+        for (auto& s : SCROLLS) {
+            paths.scroll(s.x / 8, s.y / 8, s.shakeX, s.shakeY);
+            auto [target, direct] = paths.pictures();
+            expectSamePixels(*target, *direct, std::string(m.what) + " scroll " + std::to_string(s.x));
+        }
     }
 }

@@ -244,6 +244,14 @@ double cpuSeconds() {
     return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
 }
 
+// Processor time used by this thread so far, in seconds: what a step or a
+// draw costs, which a loaded machine does not inflate as it does the wall clock.
+double threadSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
 // Times of the steady state: every step but the first and those that switch
 // the state or the room (they build a whole room), and the draws after them.
 struct Timing {
@@ -311,7 +319,7 @@ private:
         // The script's step within its current segment.
         const long at = step - segmentStart_;
         if (!feedInput(step, at)) return false;
-        const auto t0 = Clock::now();
+        const double t0 = threadSeconds();
         game_.step();
         out_.stepsRun = step + 1;
         if (shotsByScreen_ || !script_.anchors().empty()) followScreens(step);
@@ -331,15 +339,17 @@ private:
                 return false;
             }
         }
-        const auto t1 = Clock::now();
+        const double t1 = threadSeconds();
+        // Sounds are decoded ahead of their first use, one a frame, as the game does.
+        game_.sound->warmUpOne();
         const bool steady = step > 0 && game_.state() == lastState_ && PlayState::_current_room == lastRoom_;
         lastState_ = game_.state();
         lastRoom_ = PlayState::_current_room;
         if (steady) {
-            out_.stepTime.samples.push_back(std::chrono::duration<double>(t1 - t0).count());
+            out_.stepTime.samples.push_back(t1 - t0);
             ++out_.steadySteps;
         }
-        drawAndShoot(step, steady, t1);
+        drawAndShoot(step, steady);
         return true;
     }
 
@@ -484,14 +494,15 @@ private:
 
     // Draws after the steps that take a shot (or every N-th with
     // --draw-every) and writes the shots due.
-    void drawAndShoot(long step, bool steady, Clock::time_point t1) {
+    void drawAndShoot(long step, bool steady) {
         bool shot = false;
         for (auto& s : opt_.shots)
             if (shotDue(s, step)) shot = true;
         if (!shot && !(opt_.drawEvery > 0 && step % opt_.drawEvery == 0)) return;
+        const double t2 = threadSeconds();
         game_.render();
         ++out_.draws;
-        if (steady) out_.drawTime.samples.push_back(std::chrono::duration<double>(Clock::now() - t1).count());
+        if (steady) out_.drawTime.samples.push_back(threadSeconds() - t2);
         if (shot) takeShots(step);
     }
 
@@ -669,8 +680,9 @@ int finish(const Options& opt, int rc, Outcome& out) {
                     "steps per second)\n",
                     opt.frames, out.draws, out.runSeconds, perSecond(out.runSeconds), out.runCpuSeconds,
                     perSecond(out.runCpuSeconds));
-        std::printf("steady steps (%ld): %s\n", out.steadySteps, out.stepTime.summary().c_str());
-        std::printf("steady draws (%zu): %s\n", out.drawTime.samples.size(), out.drawTime.summary().c_str());
+        std::printf("steady steps (%ld, thread processor time): %s\n", out.steadySteps, out.stepTime.summary().c_str());
+        std::printf("steady draws (%zu, thread processor time): %s\n", out.drawTime.samples.size(),
+                    out.drawTime.summary().c_str());
     }
     return out.shotFailed ? 1 : 0;
 }
