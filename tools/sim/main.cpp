@@ -47,6 +47,7 @@
 #include "sim_script.hpp"
 #include "serve.hpp"
 #include "soak.hpp"
+#include "window_platform.hpp"
 
 namespace {
 
@@ -56,7 +57,8 @@ const char* USAGE =
     "                    [--trace FILE|-] [--bench] [--draw-every N] [--flush-save STEP]... [--room R]\n"
     "                    [--boss-health H] [--god] [--save FILE] [--hit-boss DAMAGE:EVERY]\n"
     "                    [--trace-agent N] [--still-enemies] [--place C,R] [--audio none|recording]\n"
-    "                    [--soak SEED] [--soak-inputs play|all] [--god-rooms R,R,...] [--serve STEP]\n";
+    "                    [--soak SEED] [--soak-inputs play|all] [--god-rooms R,R,...] [--serve STEP]\n"
+    "                    [--window software|opengl]\n";
 
 struct Shot {
     long step;  // -1: the last step; with a screen, steps after it first opened
@@ -102,6 +104,8 @@ struct Options {
     // --audio recording: sounds go to an output that plays nothing and
     // remembers them (each start is traced as `sound`); none: no device.
     bool recordAudio = false;
+    // --window: the SDL renderer that draws the run in a real window ("": headless).
+    std::string window;
 };
 
 [[noreturn]] void usageError(const std::string& msg) {
@@ -197,6 +201,13 @@ Options parseArgs(int argc, char** argv) {
             std::string s = need(i);
             if (s != "none" && s != "recording") usageError("bad audio output \"" + s + "\" (none|recording)");
             o.recordAudio = s == "recording";
+        }
+        else if (a == "--window") {
+            o.window = need(i);
+            const bool name = !o.window.empty() && std::all_of(o.window.begin(), o.window.end(), [](char c) {
+                return std::islower(static_cast<unsigned char>(c)) || std::isdigit(static_cast<unsigned char>(c));
+            });
+            if (!name) usageError("bad renderer \"" + o.window + "\" (an SDL render driver, e.g. software or opengl)");
         }
         else if (a == "--trace-agent") o.agentEvery = parseNumber(need(i), "agent trace period", 1, 100000000);
         else if (a == "--help" || a == "-h") {
@@ -397,6 +408,15 @@ std::string installSave(engine::Platform& platform, const std::string& from) {
     return "";
 }
 
+// Beside a real window's shot FILE.png, FILE.resampled: the view rectangles of
+// the images drawn rotated or scaled in it, one "x y w h" a line.
+bool writeResampled(const std::vector<engine::IntRect>& rects, const std::string& shot) {
+    std::ofstream out(std::filesystem::path(shot).replace_extension(".resampled"), std::ios::trunc);
+    for (const engine::IntRect& r : rects) out << r.x << ' ' << r.y << ' ' << r.w << ' ' << r.h << '\n';
+    out.close();
+    return bool(out);
+}
+
 // Processor time used by the whole process so far, in seconds.
 double cpuSeconds() {
     timespec t{};
@@ -457,7 +477,20 @@ int main(int argc, char** argv) {
         opt.frames = 100000000;
     }
 
-    engine::HeadlessPlatform platform(opt.zoom);
+    // --window draws in the game's own window, at that window's zoom.
+    if (!opt.window.empty() && opt.zoom != 1) usageError("--window draws at the window's own zoom: it takes no --zoom");
+    std::unique_ptr<engine::HeadlessPlatform> platformOwner;
+    WindowPlatform* window = nullptr;
+    try {
+        if (opt.window.empty())
+            platformOwner = std::make_unique<engine::HeadlessPlatform>(opt.zoom);
+        else
+            platformOwner = std::unique_ptr<engine::HeadlessPlatform>(window = new WindowPlatform(opt.window));
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "korvenal-sim: %s\n", e.what());
+        return 1;
+    }
+    engine::HeadlessPlatform& platform = *platformOwner;
     // The run starts from a given save: its text becomes the slot's file
     // before the game reads it (the same reader as any start).
     if (!opt.save.empty()) {
@@ -508,8 +541,16 @@ int main(int argc, char** argv) {
     Timing stepTime, drawTime;
     long steadySteps = 0, draws = 0;
     double runSeconds = 0, runCpuSeconds = 0;
+    bool windowFailed = false;
     int rc = Startup::run(platform, [&](DocumentClass& root) {
         engine::Game& game = root.game();
+        if (window) {
+            if (const std::string problem = window->rendererProblem(); !problem.empty()) {
+                std::fprintf(stderr, "korvenal-sim: --window %s: %s\n", opt.window.c_str(), problem.c_str());
+                windowFailed = true;
+                return;
+            }
+        }
         if (opt.seed) game.random.setSeed(*opt.seed);
         // The agent takes no damage; hits are still traced.
         Globals::GodMode = opt.god;
@@ -677,21 +718,36 @@ int main(int argc, char** argv) {
             for (auto& s : opt.shots)
                 if (shotDue(s, step)) shot = true;
             if (!shot && !(opt.drawEvery > 0 && step % opt.drawEvery == 0)) continue;
+            // A real window's shot says where images were drawn rotated or
+            // scaled: each renderer picks their pixels its own way.
+            std::vector<engine::IntRect> resampled;
+            if (window && shot) window->renderer().recordResampled(&resampled);
             game.render();
+            if (window) window->renderer().recordResampled(nullptr);
             ++draws;
             if (steady) drawTime.samples.push_back(std::chrono::duration<double>(clock::now() - t1).count());
-            if (!shot) continue;
-            // The view as the window shows it: at 1x, or the window's view at the zoom.
+            if (!shot) {
+                if (window) platform.present();
+                continue;
+            }
+            // The view as the window shows it: at 1x, or the window's view at the
+            // zoom (a real window's at its own zoom, read before it is shown).
             auto& renderer = platform.renderer();
-            std::shared_ptr<engine::Image> img = renderer.readView();
-            if (img->width() != game.width() * opt.zoom)
+            const int zoom = window ? static_cast<int>(game.viewZoom()) : opt.zoom;
+            std::shared_ptr<engine::Image> img = window ? nullptr : renderer.readView();
+            if (!img || img->width() != game.width() * zoom)
                 img = renderer.readWindow()->sub(static_cast<int>(game.viewOffsetX()), static_cast<int>(game.viewOffsetY()),
-                                                 game.width() * opt.zoom, game.height() * opt.zoom);
+                                                 game.width() * zoom, game.height() * zoom);
+            if (window) platform.present();
             for (auto& s : opt.shots) {
                 if (shotDue(s, step)) {
                     s.taken = true;
                     if (!engine::writePngFile(*img, s.file)) {
                         std::fprintf(stderr, "korvenal-sim: cannot write the screenshot \"%s\"\n", s.file.c_str());
+                        shotFailed = true;
+                    }
+                    if (window && !writeResampled(resampled, s.file)) {
+                        std::fprintf(stderr, "korvenal-sim: cannot write the resampled places of \"%s\"\n", s.file.c_str());
                         shotFailed = true;
                     }
                 }
@@ -746,7 +802,7 @@ int main(int argc, char** argv) {
                     answered);
     engine::EventLog::setSink(nullptr);
     if (opt.recordAudio && engine::G::hasGame()) engine::G::sound().setOutput(nullptr);
-    if (rc != 0 || roomFailed || soakFailed) return 1;
+    if (rc != 0 || roomFailed || soakFailed || windowFailed) return 1;
     for (auto& s : opt.shots)
         if (!s.screen.empty() && !s.taken) {
             std::fprintf(stderr, "korvenal-sim: no shot \"%s\": %s did not open %ld steps before the end\n",
