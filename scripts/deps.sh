@@ -5,8 +5,8 @@ KORVENAL_PACKAGES="build-essential cmake pkg-config libsdl2-dev libsdl2-image-de
   libgtest-dev libgmock-dev libbenchmark-dev fonts-dejavu-core"
 # The tests also run the real window on a virtual X display, with and
 # without a window manager, and draw in it with SDL's OpenGL renderer on
-# Mesa's software GL.
-KORVENAL_TEST_PACKAGES="xvfb openbox libgl1-mesa-dri libglx-mesa0"
+# Mesa's software GL; LLVM's linker links their programs faster.
+KORVENAL_TEST_PACKAGES="xvfb openbox libgl1-mesa-dri libglx-mesa0 lld"
 
 # korvenal_install_deps [tests]: the build's packages, and the tests' with "tests".
 korvenal_install_deps() {
