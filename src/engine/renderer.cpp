@@ -100,6 +100,12 @@ bool trimToView(SDL_Rect& s, SDL_FRect& d, int viewW, int viewH) {
 
 }  // namespace
 
+int viewPixel(double position) {
+    // Far outside any view: no float conversion that could overflow.
+    if (!(std::fabs(position) < 1e9)) return toInt(position);
+    return toInt(static_cast<float>(position));
+}
+
 Renderer::Renderer(SDL_Renderer* sdl) : sdl_(sdl) { useTarget_ = sdl_ && SDL_RenderTargetSupported(sdl_); }
 
 Renderer::~Renderer() {
@@ -410,22 +416,34 @@ void Renderer::drawImage(const Image& image, IntRect src, const DrawParams& p) {
     if (!std::isfinite(p.x) || !std::isfinite(p.y)) return;
     const double z = drawZoom(), ox = drawOffsetX(), oy = drawOffsetY();
     // Top-left of the scaled frame, in view pixels: scaling is about the origin.
-    const double vx = p.x + p.originX - p.originX * p.scaleX + shakeX_;
-    const double vy = p.y + p.originY - p.originY * p.scaleY + shakeY_;
+    double vx = p.x + p.originX - p.originX * p.scaleX + shakeX_;
+    double vy = p.y + p.originY - p.originY * p.scaleY + shakeY_;
     const double sw = std::fabs(p.scaleX), sh = std::fabs(p.scaleY);
-    if (useTarget_) {
-        // Nothing of it can reach the view: no texture, no draw. A rotated
-        // frame stays within its farthest corner's distance of the pivot.
-        const double w = src.w * sw, h = src.h * sh;
-        double x0 = vx, y0 = vy, x1 = vx + w, y1 = vy + h;
-        if (p.angle != 0) {
-            const double px = vx + p.originX * sw, py = vy + p.originY * sh;
-            const double rx = std::max(std::fabs(px - x0), std::fabs(x1 - px));
-            const double ry = std::max(std::fabs(py - y0), std::fabs(y1 - py));
-            const double reach = std::hypot(rx, ry);
-            x0 = px - reach, x1 = px + reach, y0 = py - reach, y1 = py + reach;
-        }
-        if (!(x1 > 0 && y1 > 0 && x0 < viewW_ && y0 < viewH_)) return;
+    // Unrotated, one image pixel per view pixel along an axis: on whole view
+    // pixels there, so every renderer shows each image column (or row) once.
+    if (p.angle == 0) {
+        if (sw == 1) vx = viewPixel(vx);
+        if (sh == 1) vy = viewPixel(vy);
+    }
+    // Where it can reach in the view. A rotated frame stays within its
+    // farthest corner's distance of the pivot.
+    const double w = src.w * sw, h = src.h * sh;
+    double x0 = vx, y0 = vy, x1 = vx + w, y1 = vy + h;
+    if (p.angle != 0) {
+        const double px = vx + p.originX * sw, py = vy + p.originY * sh;
+        const double rx = std::max(std::fabs(px - x0), std::fabs(x1 - px));
+        const double ry = std::max(std::fabs(py - y0), std::fabs(y1 - py));
+        const double reach = std::hypot(rx, ry);
+        x0 = px - reach, x1 = px + reach, y0 = py - reach, y1 = py + reach;
+    }
+    const bool inView = x1 > 0 && y1 > 0 && x0 < viewW_ && y0 < viewH_;
+    // Nothing of it can reach the view: no texture, no draw.
+    if (useTarget_ && !inView) return;
+    const bool resampled = p.angle != 0 || (sw != 1 && src.w > 1) || (sh != 1 && src.h > 1);
+    if (resampled_ && resampled && inView) {
+        const int left = std::max(0, toInt(std::floor(x0))), top = std::max(0, toInt(std::floor(y0)));
+        const int right = std::min(viewW_, toInt(std::ceil(x1)) + 1), bottom = std::min(viewH_, toInt(std::ceil(y1)) + 1);
+        if (right > left && bottom > top) resampled_->push_back({left, top, right - left, bottom - top});
     }
     Entry& e = texturesFor(image);
     if (useTarget_)
@@ -455,6 +473,12 @@ void Renderer::drawImage(const Image& image, IntRect src, const DrawParams& p) {
             // under it: the same pixels as blending, by a faster copy.
             if (sampledAsIs && e.opaque && a == 255 && mode == SDL_BLENDMODE_BLEND && p.color == colors::WHITE)
                 mode = SDL_BLENDMODE_NONE;
+        }
+        if (p.angle == 0) {
+            // A whole-pixel rectangle, as the software renderer makes of the
+            // float one: each renderer then covers the same pixels.
+            d = {float(viewPixel(d.x)), float(viewPixel(d.y)), float(viewPixel(d.w)), float(viewPixel(d.h))};
+            if (d.w <= 0 || d.h <= 0) continue;
         }
         // Rotation is about the origin, relative to this piece.
         SDL_FPoint center{static_cast<float>((p.originX * sw - relX * sw) * z),
@@ -615,8 +639,8 @@ void Renderer::copyLayerCells(const Entry& layer, int cellW, int cellH, int c0, 
 }
 
 namespace {
-// Where SDL puts the cells of one axis: each cell at its position truncated
-// toward zero (as SDL turns the float rectangle into pixels). The cells from
+// Where the cells of one axis land: each cell on the view pixel of its
+// position (viewPixel, as an unscaled image drawn there). The cells from
 // the first visible one on lie on one grid, except that a first cell at a
 // negative, fractional position sits one pixel to the right of it (trunc
 // is not floor there) and its last column is covered by the next cell.
@@ -632,9 +656,9 @@ bool placeAxis(std::span<const double> at, double shake, int cell, GridAxis& a) 
     const int n = static_cast<int>(at.size());
     int i = 0;
     auto pixel = [&](int k, int& out) {
-        const float f = static_cast<float>(at[static_cast<size_t>(k)] + shake);
-        if (!(std::fabs(f) < 1e8f)) return false;
-        out = static_cast<int>(f);
+        const double f = at[static_cast<size_t>(k)] + shake;
+        if (!(std::fabs(f) < 1e8)) return false;
+        out = viewPixel(f);
         return true;
     };
     int p = 0;
@@ -696,9 +720,12 @@ void Renderer::fillRect(const Rect& r, Color color) {
     // An opaque colour replaces what is under it: blending would give the same pixels, slower.
     SDL_SetRenderDrawBlendMode(sdl_, alphaOf(color) == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     SDL_SetRenderDrawColor(sdl_, redOf(color), greenOf(color), blueOf(color), alphaOf(color));
-    SDL_FRect d{static_cast<float>(ox + (r.x + shakeX_) * z), static_cast<float>(oy + (r.y + shakeY_) * z),
-                static_cast<float>(r.width * z), static_cast<float>(r.height * z)};
-    SDL_RenderFillRectF(sdl_, &d);
+    // Whole view pixels: the edge's pixel and the size cut to whole pixels,
+    // never less than one (as the software renderer has always filled).
+    const int x = viewPixel(r.x + shakeX_), y = viewPixel(r.y + shakeY_);
+    const int w = std::max(1, viewPixel(r.width)), h = std::max(1, viewPixel(r.height));
+    const SDL_Rect d{toInt(ox + x * z), toInt(oy + y * z), toInt(w * z), toInt(h * z)};
+    SDL_RenderFillRect(sdl_, &d);
     ++drawCalls_;
 }
 
@@ -781,6 +808,12 @@ std::shared_ptr<Image> Renderer::readWindow() {
     for (auto& c : img->pixels()) c |= 0xFF000000u;
     img->touch();
     return img;
+}
+
+std::string Renderer::driverName() const {
+    SDL_RendererInfo info;
+    if (!sdl_ || SDL_GetRendererInfo(sdl_, &info) != 0 || !info.name) return "";
+    return info.name;
 }
 
 int Renderer::outputWidth() const {

@@ -5,8 +5,19 @@
 // The view is drawn at 1x into a texture of its own size (the view target)
 // and copied once per frame into the window at the whole-number zoom and
 // offset, over whatever was drawn in window pixels (the border). So a frame
-// costs the same at any window size, and positions land on whole view
-// pixels exactly as SDL places them (truncated toward zero).
+// costs the same at any window size.
+//
+// Pictures land on whole view pixels, placed here rather than by SDL: an
+// unrotated image along each axis where it is drawn unscaled, every filled
+// rectangle, every layer cell (viewPixel says where). SDL's renderers do not
+// agree on fractional places: the software one truncates them, OpenGL samples
+// its own way (a 31-px button at x 64.5 loses columns of its letters). So the
+// window draws what the headless renderer draws, whichever renderer it has.
+// Scaled images keep their fractional places and SDL gets the whole-pixel
+// rectangle the software renderer always made of them (edge and size
+// truncated), so a stretched pixel row or column covers the same pixels
+// everywhere; within a scaled or rotated image each renderer picks its own
+// source pixels (recordResampled says where those draws went).
 //
 // A renderer that has no render targets draws the view straight into the
 // window instead, each image scaled by the zoom (the direct path): the same
@@ -22,6 +33,7 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -41,6 +53,12 @@ struct IntRect {
 
 // The largest layer kept as a picture (4 Mpx, 16 MB); larger ones are drawn cell by cell.
 constexpr long long MAX_LAYER_PIXELS = 4LL * 1024 * 1024;
+
+// The view pixel a position (a left or top edge, in view pixels) lands on:
+// truncated toward zero after a float conversion, as SDL's software renderer
+// always placed pictures, so they stay where the simulator shows them: 64.5
+// and 64.75 land on 64, -0.5 on 0, -1.5 on -1. NaN and infinities land on 0.
+int viewPixel(double position);
 
 struct DrawParams {
     double x = 0, y = 0;           // view position of the frame's top-left before scaling
@@ -149,7 +167,15 @@ public:
     bool usesViewTarget() const { return useTarget_; }
     void setUseViewTarget(bool on);
 
+    // While set, every image drawn into the view rotated, or scaled along an
+    // axis of more than one source pixel, adds the view rectangle it may
+    // cover (clipped to the view): the places where renderers may differ.
+    // nullptr: nothing is recorded.
+    void recordResampled(std::vector<IntRect>* into) { resampled_ = into; }
+
     SDL_Renderer* sdl() const { return sdl_; }
+    // SDL's name for the renderer that draws ("software", "opengl", ...).
+    std::string driverName() const;
     // Textures uploaded so far that are still cached (for benchmarks/tests).
     size_t cachedTextures() const { return cache_.size(); }
     // Render targets made since the renderer began, and those kept for reuse
@@ -231,6 +257,7 @@ private:
     int viewW_ = 160, viewH_ = 120;
     double zoom_ = 1, offX_ = 0, offY_ = 0;
     double shakeX_ = 0, shakeY_ = 0;
+    std::vector<IntRect>* resampled_ = nullptr;
 };
 
 }  // namespace engine

@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
+#include <string>
 #include <memory>
 #include <string>
 #include <vector>
@@ -189,6 +191,56 @@ TEST(ViewTarget, FlatColoursStretchedColumnsAndTransformedSpritesDrawAsBefore) {
         auto [target, direct] = paths.pictures();
         expectSamePixels(*target, *direct, "scroll " + std::to_string(s.x) + "," + std::to_string(s.y));
     }
+}
+
+// Unrotated pictures at fractional places land on the view pixel viewPixel
+// gives (truncated toward zero, as the simulator always showed them): the
+// same picture as at that whole place, on the view target and on the direct
+// path at zoom 2, where a half pixel would otherwise be a whole window pixel.
+TEST(ViewTarget, UnrotatedPicturesAtFractionalPlacesLandOnWholeViewPixels) {
+    const struct {
+        double x, y;
+        int pixelX, pixelY;
+    } PLACES[] = {
+        {64.5, 10.25, 64, 10}, {64.75, 10.99, 64, 10}, {-0.5, -0.75, 0, 0},
+        {-1.5, 3.5, -1, 3},    {63.99999999, 5, 64, 5},  {150.5, 112.5, 150, 112},
+    };
+    // The pause's 31-px button, a mirrored one, a see-through one and a flat colour.
+    auto sprite = [](int kind, double x, double y) {
+        auto s = std::make_shared<Sprite>(x, y);
+        if (kind == 3) s->makeGraphic(31, 14, 0xFF40C080);
+        else s->loadImage(tileSheet()->sub(0, 0, 31, 14));
+        s->flipX = kind == 1;
+        if (kind == 2) s->setAlpha(0.6);
+        return s;
+    };
+    for (const auto& place : PLACES) {
+        for (int kind = 0; kind < 4; ++kind) {
+            for (bool viewTarget : {true, false}) {
+                HeadlessPlatform atPlace(2), atPixel(2);
+                atPlace.createWindow(WindowSpec{});
+                atPixel.createWindow(WindowSpec{});
+                atPlace.renderer().setUseViewTarget(viewTarget);
+                atPixel.renderer().setUseViewTarget(viewTarget);
+                Camera camera{160, 120};
+                auto draw = [&](HeadlessPlatform& platform, double x, double y) {
+                    Renderer& r = platform.renderer();
+                    r.beginFrame(0xFF102030);
+                    r.fillRect({0, 0, 160, 120}, 0xFF203040);
+                    sprite(kind, x, y)->draw(r, camera);
+                    r.endFrame();
+                    return r.readWindow();
+                };
+                const std::string what = "kind " + std::to_string(kind) + ", " +
+                                         (viewTarget ? "view target" : "direct path") + " at " +
+                                         std::to_string(place.x) + "," + std::to_string(place.y);
+                expectSamePixels(*draw(atPlace, place.x, place.y), *draw(atPixel, place.pixelX, place.pixelY), what);
+            }
+        }
+        EXPECT_EQ(viewPixel(place.x), place.pixelX);
+    }
+    EXPECT_EQ(viewPixel(std::nan("")), 0);
+    EXPECT_EQ(viewPixel(1e300), std::numeric_limits<int>::max());
 }
 
 TEST(ViewTarget, TheWindowShowsTheViewAtTheZoomInsideTheBorder) {

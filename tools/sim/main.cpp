@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <ctime>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <map>
@@ -44,6 +45,7 @@
 #include "serve.hpp"
 #include "sim_script.hpp"
 #include "soak.hpp"
+#include "window_platform.hpp"
 
 namespace {
 
@@ -237,6 +239,15 @@ std::string installSave(engine::Platform& platform, const std::string& from) {
     return "";
 }
 
+// Beside a real window's shot FILE.png, FILE.resampled: the view rectangles of
+// the images drawn rotated or scaled in it, one "x y w h" a line.
+bool writeResampled(const std::vector<engine::IntRect>& rects, const std::string& shot) {
+    std::ofstream out(std::filesystem::path(shot).replace_extension(".resampled"), std::ios::trunc);
+    for (const engine::IntRect& r : rects) out << r.x << ' ' << r.y << ' ' << r.w << ' ' << r.h << '\n';
+    out.close();
+    return bool(out);
+}
+
 // Processor time used by the whole process so far, in seconds.
 double cpuSeconds() {
     timespec t{};
@@ -274,7 +285,7 @@ struct Timing {
 
 // What a run found, for its end: its failures, how a soak ended, its timings.
 struct Outcome {
-    bool shotFailed = false, roomFailed = false, soakFailed = false;
+    bool shotFailed = false, roomFailed = false, soakFailed = false, windowFailed = false;
     long stepsRun = 0;
     // How the soak's end went: "yes" (the game answered its probe), "quit"
     // (the game asked to end), "no".
@@ -294,8 +305,9 @@ public:
     using Clock = std::chrono::steady_clock;
 
     Stepper(Options& opt, const SimScript& script, ServeSession* serve, engine::HeadlessPlatform& platform,
-            engine::Game& game, soak::Checker& checker, engine::RecordingAudioOutput& recorder, Outcome& out)
-        : opt_(opt), script_(script), serve_(serve), platform_(platform), game_(game), checker_(checker),
+            WindowPlatform* window, engine::Game& game, soak::Checker& checker, engine::RecordingAudioOutput& recorder,
+            Outcome& out)
+        : opt_(opt), script_(script), serve_(serve), platform_(platform), window_(window), game_(game), checker_(checker),
           recorder_(recorder), out_(out),
           // A script that names pad inputs plugs in one virtual pad before the first step.
           pad_(script.usesPad() ? platform.connectPad() : -1),
@@ -499,25 +511,37 @@ private:
         for (auto& s : opt_.shots)
             if (shotDue(s, step)) shot = true;
         if (!shot && !(opt_.drawEvery > 0 && step % opt_.drawEvery == 0)) return;
+        // A real window's shot says where images were drawn rotated or
+        // scaled: each renderer picks their pixels its own way.
+        std::vector<engine::IntRect> resampled;
+        if (window_ && shot) window_->renderer().recordResampled(&resampled);
         const double t2 = threadSeconds();
         game_.render();
         ++out_.draws;
         if (steady) out_.drawTime.samples.push_back(threadSeconds() - t2);
-        if (shot) takeShots(step);
+        if (window_) window_->renderer().recordResampled(nullptr);
+        if (shot) takeShots(step, resampled);
+        if (window_) platform_.present();
     }
 
-    void takeShots(long step) {
-        // The view as the window shows it: at 1x, or the window's view at the zoom.
+    void takeShots(long step, const std::vector<engine::IntRect>& resampled) {
+        // The view as the window shows it: at 1x, or the window's view at the
+        // zoom (a real window's at its own zoom, read before it is shown).
         auto& renderer = platform_.renderer();
-        std::shared_ptr<engine::Image> img = renderer.readView();
-        if (img->width() != game_.width() * opt_.zoom)
+        const int zoom = window_ ? static_cast<int>(game_.viewZoom()) : opt_.zoom;
+        std::shared_ptr<engine::Image> img = window_ ? nullptr : renderer.readView();
+        if (!img || img->width() != game_.width() * zoom)
             img = renderer.readWindow()->sub(static_cast<int>(game_.viewOffsetX()), static_cast<int>(game_.viewOffsetY()),
-                                             game_.width() * opt_.zoom, game_.height() * opt_.zoom);
+                                             game_.width() * zoom, game_.height() * zoom);
         for (auto& s : opt_.shots) {
             if (!shotDue(s, step)) continue;
             s.taken = true;
             if (!engine::writePngFile(*img, s.file)) {
                 std::fprintf(stderr, "korvenal-sim: cannot write the screenshot \"%s\"\n", s.file.c_str());
+                out_.shotFailed = true;
+            }
+            if (window_ && !writeResampled(resampled, s.file)) {
+                std::fprintf(stderr, "korvenal-sim: cannot write the resampled places of \"%s\"\n", s.file.c_str());
                 out_.shotFailed = true;
             }
         }
@@ -572,6 +596,7 @@ private:
     const SimScript& script_;
     ServeSession* serve_;
     engine::HeadlessPlatform& platform_;
+    WindowPlatform* window_;  // the real window the run draws in, or none
     engine::Game& game_;
     soak::Checker& checker_;
     engine::RecordingAudioOutput& recorder_;
@@ -662,7 +687,7 @@ void openTrace(const Options& opt, std::unique_ptr<std::ofstream>& traceFile, so
 // The run's exit code, after what it must still say: the shots never taken
 // and, with --bench, the timings.
 int finish(const Options& opt, int rc, Outcome& out) {
-    if (rc != 0 || out.roomFailed || out.soakFailed) return 1;
+    if (rc != 0 || out.roomFailed || out.soakFailed || out.windowFailed) return 1;
     for (auto& s : opt.shots)
         if (!s.screen.empty() && !s.taken) {
             std::fprintf(stderr, "korvenal-sim: no shot \"%s\": %s did not open %ld steps before the end\n",
@@ -700,7 +725,20 @@ int main(int argc, char** argv) {
     std::unique_ptr<ServeSession> serve;
     const SimScript script = prepareInput(opt, serve);
 
-    engine::HeadlessPlatform platform(opt.zoom);
+    // --window draws in the game's own window, at that window's zoom.
+    if (!opt.window.empty() && opt.zoom != 1) usageError("--window draws at the window's own zoom: it takes no --zoom");
+    std::unique_ptr<engine::HeadlessPlatform> platformOwner;
+    WindowPlatform* window = nullptr;
+    try {
+        if (opt.window.empty())
+            platformOwner = std::make_unique<engine::HeadlessPlatform>(opt.zoom);
+        else
+            platformOwner = std::unique_ptr<engine::HeadlessPlatform>(window = new WindowPlatform(opt.window));
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "korvenal-sim: %s\n", e.what());
+        return 1;
+    }
+    engine::HeadlessPlatform& platform = *platformOwner;
     // The run starts from a given save: its text becomes the slot's file
     // before the game reads it (the same reader as any start).
     if (!opt.save.empty()) {
@@ -716,13 +754,20 @@ int main(int argc, char** argv) {
     Outcome out;
     int rc = Startup::run(platform, [&](DocumentClass& root) {
         engine::Game& game = root.game();
+        if (window) {
+            if (const std::string problem = window->rendererProblem(); !problem.empty()) {
+                std::fprintf(stderr, "korvenal-sim: --window %s: %s\n", opt.window.c_str(), problem.c_str());
+                out.windowFailed = true;
+                return;
+            }
+        }
         if (opt.seed) game.random.setSeed(*opt.seed);
         // The agent takes no damage; hits are still traced.
         Globals::GodMode = opt.god;
         if (opt.stillEnemies) installStillEnemies();
         if (opt.recordAudio) game.sound->setOutput(&recorder);
         if (serve) serve->describe = [&game, &serve](long step) { return serveState(game, *serve, step); };
-        Stepper(opt, script, serve.get(), platform, game, checker, recorder, out).run();
+        Stepper(opt, script, serve.get(), platform, window, game, checker, recorder, out).run();
     });
     if (opt.soak)
         soakSummary(*opt.soak, out.stepsRun, out.soakLevelSteps >= 0 ? out.soakLevelSteps : checker.levelSteps(),

@@ -1,5 +1,6 @@
 #include "options.hpp"
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
@@ -81,6 +82,14 @@ void setAudio(Options& o, const std::string& s) {
     o.recordAudio = s == "recording";
 }
 
+void setWindow(Options& o, const std::string& s) {
+    const bool name = !s.empty() && std::all_of(s.begin(), s.end(), [](char c) {
+        return std::islower(static_cast<unsigned char>(c)) || std::isdigit(static_cast<unsigned char>(c));
+    });
+    if (!name) usageError("bad renderer \"" + s + "\" (an SDL render driver, e.g. software or opengl)");
+    o.window = s;
+}
+
 const std::vector<OptionRow> OPTIONS = {
     {"--start", "splash|menu|map|level:L|rush|intro|halfway|credits", false,
      "where the run begins (the splash, as the game does)",
@@ -129,6 +138,8 @@ const std::vector<OptionRow> OPTIONS = {
     {"--god-rooms", "R,R,...", false, "--god in these rooms only", setGodRooms},
     {"--serve", "STEP", false, "from STEP on, keys come from commands on standard input",
      [](Options& o, const std::string& v) { o.serve = parseNumber(v, "serve step", 0, MAX_STEPS); }},
+    {"--window", "software|opengl", false,
+     "draws the run in the game's real window with that SDL renderer (its own zoom: no --zoom)", setWindow},
 };
 
 const OptionRow* findOption(const std::string& name) {

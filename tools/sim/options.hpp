@@ -61,6 +61,8 @@ struct Options {
     // --audio recording: sounds go to an output that plays nothing and
     // remembers them (each start is traced as `sound`); none: no device.
     bool recordAudio = false;
+    // --window: the SDL renderer that draws the run in a real window ("": headless).
+    std::string window;
 };
 
 // One option of the command line.
