@@ -75,6 +75,11 @@ class Sim:
         words = line.split()
         state = {k: float(v) for k, v in zip(STATE_KEYS, words[1:])}
         state['screen'] = words[len(STATE_KEYS) + 1] if len(words) > len(STATE_KEYS) + 1 else '-'
+        # In a boss's room: its state and the box its hits land on.
+        extra = words[len(STATE_KEYS) + 2:]
+        state['boss_state'] = extra[0] if extra else '-'
+        for k, v in zip(('tx', 'ty', 'tw', 'th'), extra[1:]):
+            state[k] = float(v)
         return state
 
     def _send(self, command):
