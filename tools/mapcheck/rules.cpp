@@ -50,7 +50,7 @@ const std::map<int, RoomRules>& table() {
         m[18].wallCols = 26;
         // Level 4: the rocket.
         add(19, 48, 200, {1, 2, 5, 6}, join({span(1, 4), span(7, 9)}), {});
-        add(20, 48, 115, {1, 5}, join({{1, 2, 4}, span(7, 10)}), {});
+        add(20, 48, 115, {1, 4, 5}, join({{1, 2, 4}, span(7, 10)}), {});
         // The eye's chamber: lifts up to the catwalks at the eye's height.
         add(21, 21, 16, {5}, {}, {});
         // Level 5: the moon's surface.
