@@ -45,7 +45,7 @@ const std::map<int, RoomRules>& table() {
         add(15, 60, 60, {1, 4, 5, 6}, join({span(1, 4), span(6, 9), {12, 15, 17}}), {5});
         add(16, 120, 16, {1}, {1, 4, 7, 8, 9, 11, 12, 15}, {});
         add(17, 25, 16, {}, {15}, {});
-        // The final chase: a lift and its landing of blocks by the mech's head.
+        // The final chase: a lift and a ledge of blocks by the mech's head.
         add(18, 25, 28, {5}, {}, {10});
         m[18].wallCols = 26;
         // Level 4: the rocket.
