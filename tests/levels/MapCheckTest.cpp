@@ -352,6 +352,59 @@ TEST(MapCheck, TheMoonBossesGetTheRoomsTheyNeed) {
     }
 }
 
+// The black hand's hall: its floor along row 14, where soldiers arrive at
+// both ends. The mech's room: open (its screen hides the room's tiles), the
+// right wall in the Wall grid's extra column, blocks only above its reach.
+RoomData blackHandRoom() { return bossRoom(arena(25, 16, 14), 7, {5, 13}); }
+RoomData mechRoom() {
+    RoomData d = bossRoom(arena(26, 28, 26), 3, {19, 6});
+    for (IntGrid* g : {&d.back, &d.treas, &d.enemy, &d.brk}) {
+        IntGrid narrow(25, 28);
+        for (int r = 0; r < 28; ++r)
+            for (int c = 0; c < 25; ++c) narrow.set(c, r, g->at(c, r));
+        *g = narrow;
+    }
+    d.rules.cols = 25;
+    d.rules.wallCols = 26;
+    for (int c = 1; c < 25; ++c) d.wall.set(c, 27, 40);
+    d.brk.set(17, 5, 2);  // a ledge block by the head, above the mech's reach
+    return d;
+}
+
+TEST(MapCheck, TheBlackHandAndTheMechGetTheRoomsTheyNeed) {
+    for (const RoomData& d : {blackHandRoom(), mechRoom()})
+        EXPECT_TRUE(mapcheck::checkRoom(d).empty()) << "boss " << d.boss << describe(mapcheck::checkRoom(d));
+    const Case cases[] = {
+        {"a gap in the hall's floor where a soldier lands", [] {
+             RoomData d = blackHandRoom();
+             d.wall.set(1, 14, 0);
+             return d;
+         }, "boss-room", {1, 14}},
+        {"a ledge where a soldier arrives", [] {
+             RoomData d = blackHandRoom();
+             d.wall.set(23, 12, 40);
+             return d;
+         }, "boss-room", {23, 12}},
+        {"a wall the mech's screen would hide", [] {
+             RoomData d = mechRoom();
+             d.wall.set(10, 10, 40);
+             return d;
+         }, "boss-room", {10, 10}},
+        {"a block where the mech walks", [] {
+             RoomData d = mechRoom();
+             d.brk.set(10, 8, 2);
+             return d;
+         }, "boss-room", {10, 8}},
+    };
+    for (const Case& c : cases) {
+        std::vector<Problem> problems = mapcheck::checkRoom(c.room());
+        bool found = false;
+        for (const Problem& p : problems)
+            if (p.rule == c.rule && p.col == c.cell.c && p.row == c.cell.r) found = true;
+        EXPECT_TRUE(found) << c.name << ":" << describe(problems);
+    }
+}
+
 TEST(MapCheck, WaterUnderALedgeAndLavaOverAFireballAreSound) {
     RoomData d = build(with(BASE, {{15, 8, "~X~~"}, {15, 9, "wwww"}}), true);
     d.enemy.set(7, 8, 12);
