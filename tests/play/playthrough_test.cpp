@@ -57,7 +57,7 @@ const std::vector<playthrough::Boss> LEVEL6_BOSSES = {{34, "EnemyBoss6", &playth
 // written. A row off this list is refused when it asks for any help, and a
 // row on it that no longer asks for any must come off. Once it is empty the
 // list and its branch below go, and every row is held to plain play.
-const std::set<std::string> STILL_HELPED = {"Level3Gun", "Level5Gun", "Level6Gun"};
+const std::set<std::string> STILL_HELPED = {"Level5Gun", "Level6Gun"};
 
 class Playthroughs : public ::testing::TestWithParam<Playthrough> {};
 
@@ -96,11 +96,11 @@ INSTANTIATE_TEST_SUITE_P(
         // floor, a fight of 1,509 steps (25 s).
         Playthrough{"Level2Melee", 1, 1, "play_level2_melee.txt", 3900, LEVEL2_ROOMS, {},
                     {{11, "EnemyBoss2", &playthrough::SNAKE_FIRST_DIVE_STATES}}},
-        // God in rooms 15 and 16: the assassins, robot and flamers of the shaft
-        // and the fireballs and flamer over the lava pits land more hits than
-        // the gun agent's health holds; room 13 and the hand's hall cost it one hit each.
-        Playthrough{"Level3Gun", 2, 0, "play_level3_gun.txt", 4170, LEVEL3_ROOMS, {15, 16}, LEVEL3_BOSSES,
-                    "--hit-boss 10:12", {}, "HalfwayState"},
+        // Plain play with the plain gun: the agent is hit three times on the
+        // way, once by the black hand and once by the mech's head; the hand
+        // falls in 8,756 steps (146 s), the mech in 7,631 (127 s).
+        Playthrough{"Level3Gun", 2, 0, "play_level3_gun.txt", 21150, LEVEL3_ROOMS, {}, LEVEL3_BOSSES, "", {},
+                    "HalfwayState"},
         // Plain play: the agent is hit twice on the way and twice by the
         // mech's head; the black hand falls in 937 steps (16 s), the mech in
         // 2,889 (48 s).

@@ -24,8 +24,8 @@ CONFIG (JSON):
   back       the decisions gone back after a death (default 5)
   updraft    also try UP with either direction (a room with an updraft)
   agent      0 the gun agent's plans (default), 1 the melee agent's
-  react      {near, far}: also a plan that picks its keys step by step from the
-             boss's box (React, below)
+  react      {near, far} or {gap: [lo, hi]}: also a plan that picks its keys
+             step by step from the boss's box (React, below)
   aim        [w, near, far, top, bottom]: a plan that ends with the agent's
              attacks level with the boss's box (they span y+top to y+bottom of
              the agent's box) and the box near..far pixels away gains w
@@ -140,11 +140,26 @@ class React:
     hand does over a bridge). It keeps no memory: in the air it holds on the
     way it flies."""
 
-    def __init__(self, n, near=14, far=36, melee=False):
-        self.n, self.near, self.far, self.melee = n, near, far, melee
+    def __init__(self, n, near=14, far=36, melee=False, gap=None):
+        self.n, self.near, self.far, self.melee, self.gap = n, near, far, melee, gap
 
     def first(self, n):
-        return React(n, self.near, self.far, self.melee)
+        return React(n, self.near, self.far, self.melee, self.gap)
+
+    def keep(self, state, attack):
+        """Keeps the agent's side `gap` pixels off the box's near side, facing
+        it (a held attack keeps the facing while it backs off), and attacks."""
+        lo, hi = self.gap
+        x, left, right = state['x'], state['tx'], state['tx'] + state['tw']
+        toward, away, gap = ('LEFT', 'RIGHT', x - right) if x >= right - 2.5 else ('RIGHT', 'LEFT', left - (x + 5))
+        step = int(state['step'])
+        if gap < lo:
+            return away + '+C'
+        if gap > hi:
+            return toward
+        if self.melee:
+            return toward + '+C' if step % 8 < 3 else toward
+        return toward if step % 25 == 0 else 'C'
 
     def keys(self, state):
         attack = '' if self.melee else '+C'
@@ -154,6 +169,8 @@ class React:
             return (held + attack) if held else (attack[1:] or '-')
         if state.get('tw', 0) <= 0:
             return attack[1:] or '-'
+        if self.gap:
+            return self.keep(state, attack)
         dx = state['tx'] + state['tw'] / 2 - (state['x'] + 2.5)
         face = 'RIGHT' if dx > 0 else 'LEFT'
         if abs(dx) < self.near:
@@ -198,7 +215,8 @@ class Fight:
         self.plans = make(self.H, cfg.get('updraft', False))
         if cfg.get('react'):
             r = cfg['react']
-            self.plans['AI'] = React(self.H, r.get('near', 14), r.get('far', 36), cfg.get('agent', 0) == 1)
+            self.plans['AI'] = React(self.H, r.get('near', 14), r.get('far', 36), cfg.get('agent', 0) == 1,
+                                     r.get('gap'))
         self.home, self.aim = cfg.get('home'), cfg.get('aim')
         self.log = []  # the (keys, steps) played since `from`
         self.marks = []  # len(log) before each decision
