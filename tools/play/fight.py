@@ -45,7 +45,7 @@ import json
 import sys
 import time
 
-from search import Sim, to_lines
+from search import Sim, rule_out, to_lines
 
 
 def plans(H, updraft):
@@ -276,11 +276,7 @@ class Fight:
 
     def back(self, i, why):
         j = max(0, i - self.cfg.get('back', 5))
-        self.bans.setdefault(j, set())
-        if j < len(self.chosen):
-            self.bans[j].add(self.chosen[j])
-        for k in [k for k in self.bans if k > j]:
-            del self.bans[k]
+        rule_out(self.bans, self.chosen, j)
         if j < len(self.marks):
             self.log = self.log[:self.marks[j]]
         self.marks, self.chosen, self.rest = self.marks[:j], self.chosen[:j], None

@@ -263,6 +263,16 @@ class Searcher:
         return False
 
 
+def rule_out(bans, chosen, j):
+    """Going back to decision j: what was chosen there is ruled out there, and
+    what was ruled out later is free again."""
+    bans.setdefault(j, set())
+    if j < len(chosen):
+        bans[j].add(chosen[j])
+    for k in [k for k in bans if k > j]:
+        del bans[k]
+
+
 class BackSearcher(Searcher):
     """The greedy search that goes back instead of giving up: after a death,
     after more hits than `max_hurts`, or after `patience` decisions without
@@ -288,11 +298,7 @@ class BackSearcher(Searcher):
 
     def back(self, i, why):
         j = max(0, i - self.back_n)
-        self.bans.setdefault(j, set())
-        if j < len(self.chosen):
-            self.bans[j].add(self.chosen[j])
-        for k in [k for k in self.bans if k > j]:
-            del self.bans[k]
+        rule_out(self.bans, self.chosen, j)
         if j < len(self.marks):
             self.log, self.wpi = self.log[:self.marks[j][0]], self.marks[j][1]
         self.marks, self.chosen = self.marks[:j], self.chosen[:j]
