@@ -76,10 +76,12 @@ protected:
         });
         return out;
     }
+    // The blocks of the mech's wall; the room's own landing by its lift
+    // (blocks no shot breaks) stays out.
     std::vector<std::shared_ptr<Breakables>> blocks() {
         std::vector<std::shared_ptr<Breakables>> out;
         PlayState::lyrBreaks->forEachOf<Breakables>([&](Breakables& b) {
-            if (b.exists) out.push_back(std::static_pointer_cast<Breakables>(b.shared_from_this()));
+            if (b.exists && b.type < 10) out.push_back(std::static_pointer_cast<Breakables>(b.shared_from_this()));
         });
         return out;
     }

@@ -57,8 +57,7 @@ const std::vector<playthrough::Boss> LEVEL6_BOSSES = {{34, "EnemyBoss6", &playth
 // written. A row off this list is refused when it asks for any help, and a
 // row on it that no longer asks for any must come off. Once it is empty the
 // list and its branch below go, and every row is held to plain play.
-const std::set<std::string> STILL_HELPED = {"Level3Gun", "Level3Melee", "Level4Gun",
-                                            "Level4Melee", "Level5Gun", "Level6Gun"};
+const std::set<std::string> STILL_HELPED = {"Level5Gun", "Level6Gun"};
 
 class Playthroughs : public ::testing::TestWithParam<Playthrough> {};
 
@@ -97,23 +96,24 @@ INSTANTIATE_TEST_SUITE_P(
         // floor, a fight of 1,509 steps (25 s).
         Playthrough{"Level2Melee", 1, 1, "play_level2_melee.txt", 3900, LEVEL2_ROOMS, {},
                     {{11, "EnemyBoss2", &playthrough::SNAKE_FIRST_DIVE_STATES}}},
-        // God in rooms 15 and 16: the assassins, robot and flamers of the shaft
-        // and the fireballs and flamer over the lava pits land more hits than
-        // the gun agent's health holds; room 13 and the hand's hall cost it one hit each.
-        Playthrough{"Level3Gun", 2, 0, "play_level3_gun.txt", 4170, LEVEL3_ROOMS, {15, 16}, LEVEL3_BOSSES,
-                    "--hit-boss 10:12", {}, "HalfwayState"},
-        // No god: the agent is hit twice on the way and never by the bosses.
-        Playthrough{"Level3Melee", 2, 1, "play_level3_melee.txt", 3440, LEVEL3_ROOMS, {}, LEVEL3_BOSSES,
-                    "--hit-boss 10:12", {}, "HalfwayState"},
-        // God in 19 and 20: the soldiers, bombers and flamers on the climb's
-        // narrow decks and the spiked corridors' guards knock the agent off
-        // its catwalks and lifts and back into the shafts more than a script
-        // can dodge.
-        Playthrough{"Level4Gun", 3, 0, "play_level4_gun.txt", 7700, LEVEL4_ROOMS, {19, 20}, LEVEL4_BOSSES,
-                    "--hit-boss 12:18"},
-        // The same rooms guarded, for the same guards and hazards.
-        Playthrough{"Level4Melee", 3, 1, "play_level4_melee.txt", 6300, LEVEL4_ROOMS, {19, 20}, LEVEL4_BOSSES,
-                    "--hit-boss 12:18"},
+        // Plain play with the plain gun: the agent is hit three times on the
+        // way, once by the black hand and once by the mech's head; the hand
+        // falls in 8,756 steps (146 s), the mech in 7,631 (127 s).
+        Playthrough{"Level3Gun", 2, 0, "play_level3_gun.txt", 21150, LEVEL3_ROOMS, {}, LEVEL3_BOSSES, "", {},
+                    "HalfwayState"},
+        // Plain play: the agent is hit twice on the way and twice by the
+        // mech's head; the black hand falls in 937 steps (16 s), the mech in
+        // 2,889 (48 s).
+        Playthrough{"Level3Melee", 2, 1, "play_level3_melee.txt", 6560, LEVEL3_ROOMS, {}, LEVEL3_BOSSES, "", {},
+                    "HalfwayState"},
+        // Plain play: the agent is hit three times on the way, takes the
+        // explosive gun in the bottom hall and is never hit by the eye, which
+        // falls in 9,149 steps (152 s).
+        Playthrough{"Level4Gun", 3, 0, "play_level4_gun.txt", 16400, LEVEL4_ROOMS, {}, LEVEL4_BOSSES},
+        // Plain play: the agent is hit once on the way and eight times by the
+        // eye, whose mini eyes' hearts make up for it; the eye falls in 4,366
+        // steps (73 s).
+        Playthrough{"Level4Melee", 3, 1, "play_level4_melee.txt", 9900, LEVEL4_ROOMS, {}, LEVEL4_BOSSES},
         // God in 22, 23 and 25: the moon walk's bombers, robot and flamer, the
         // conduits' flamer, drone and turrets around the opening, and the
         // aqueduct's fish and robots knock the agent back into the water and

@@ -35,6 +35,10 @@ CONFIG (JSON):
   below_w    the cost of each pixel the agent is below the next waypoint's y
              (more than 4), so a jump that falls short into a pit beside a
              ledge does not score as nearly there; default 0
+  back       go back this many decisions (ruling out the macro chosen there)
+             instead of giving up, after a death, after more than `max_hurts`
+             hits, or after `patience` decisions (default 25) without reaching
+             a waypoint; a long room is then searched along dense waypoints
   out        the script file the found lines are written to (from `from` on)
 
 Prints every decision, then OK or FAIL with the last state. The lines found are
@@ -85,6 +89,11 @@ class Sim:
         words = line.split()
         state = {k: float(v) for k, v in zip(STATE_KEYS, words[1:])}
         state['screen'] = words[len(STATE_KEYS) + 1] if len(words) > len(STATE_KEYS) + 1 else '-'
+        # In a boss's room: its state and the box its hits land on.
+        extra = words[len(STATE_KEYS) + 2:]
+        state['boss_state'] = extra[0] if extra else '-'
+        for k, v in zip(('tx', 'ty', 'tw', 'th'), extra[1:]):
+            state[k] = float(v)
         return state
 
     def _send(self, command):
@@ -254,6 +263,83 @@ class Searcher:
         return False
 
 
+def rule_out(bans, chosen, j):
+    """Going back to decision j: what was chosen there is ruled out there, and
+    what was ruled out later is free again."""
+    bans.setdefault(j, set())
+    if j < len(chosen):
+        bans[j].add(chosen[j])
+    for k in [k for k in bans if k > j]:
+        del bans[k]
+
+
+class BackSearcher(Searcher):
+    """The greedy search that goes back instead of giving up: after a death,
+    after more hits than `max_hurts`, or after `patience` decisions without
+    reaching a waypoint, it returns `back` decisions, rules out the macro chosen
+    there and plays on from a replay of what was kept."""
+
+    def __init__(self, restart, back=4, max_hurts=1000, patience=25, max_restarts=300, **kw):
+        self.restart_sim = restart  # (script lines, serve step) -> Sim
+        self.back_n, self.max_hurts, self.patience, self.max_restarts = back, max_hurts, patience, max_restarts
+        super().__init__(restart([], 0), **kw)
+        self.hurts0 = self.sim.state['hurts']
+        self.marks, self.chosen, self.bans, self.restarts = [], [], {}, 0
+        self.progress = 0  # the decision at which the last waypoint was reached
+
+    def decide(self):
+        banned = self.bans.get(len(self.marks), set())
+        saved = self.macros
+        self.macros = {k: v for k, v in saved.items() if k not in banned} or saved
+        try:
+            return super().decide()
+        finally:
+            self.macros = saved
+
+    def back(self, i, why):
+        j = max(0, i - self.back_n)
+        rule_out(self.bans, self.chosen, j)
+        if j < len(self.marks):
+            self.log, self.wpi = self.log[:self.marks[j][0]], self.marks[j][1]
+        self.marks, self.chosen = self.marks[:j], self.chosen[:j]
+        self.progress = j
+        self.sim.close()
+        self.sim = self.restart_sim(self.log, 1)
+        self.restarts += 1
+        print(why, 'back to', j, 'ruled out', sorted(self.bans[j]), 'step', self.sim.state['step'], flush=True)
+
+    def go(self, max_decisions=200):
+        while len(self.marks) < max_decisions:
+            i = len(self.marks)
+            score, name, then = self.decide()
+            self.marks.append((len(self.log), self.wpi))
+            self.chosen.append(name)
+            before = self.wpi
+            state, self.wpi = self.play(self.macros[name], self.wpi, record=True)
+            if self.wpi > before:
+                self.progress = i + 1
+            if self.verbose:
+                print('%4d %-4s ->%-4s score=%9.1f step=%d room=%d x=%.0f y=%.0f health=%d wp=%d/%d deaths=%d '
+                      'hurts=%d kills=%d' % (i, name, then, score, state['step'], state['room'], state['x'],
+                                             state['y'], state['health'], self.wpi, len(self.wp), state['deaths'],
+                                             state['hurts'], state['kills']), flush=True)
+            if self.reached(state) and not self.early(state, self.wpi) and state['deaths'] <= self.deaths0:
+                return True
+            why = None
+            if state['deaths'] > self.deaths0 or self.early(state, self.wpi):
+                why = 'DIED'
+            elif state['hurts'] - self.hurts0 > self.max_hurts:
+                why = 'HURT'
+            elif i + 1 - self.progress >= self.patience:
+                why = 'STUCK'
+            if why:
+                if self.restarts >= self.max_restarts:
+                    return False
+                # Stuck: go back from where the last waypoint was reached.
+                self.back(self.progress if why == 'STUCK' else i, why)
+        return False
+
+
 def to_lines(log, start):
     """The played (keys, steps) pieces from step `start` as script lines, and the step after them."""
     merged = []
@@ -286,18 +372,30 @@ def main(path):
         macros['D'] = [('UP', 4)]
     for name, seq in cfg.get('extra_macros', {}).items():
         macros[name] = [tuple(x) for x in seq]
-    searcher = Searcher(sim, [tuple(w) for w in cfg['wp']], cfg.get('target'), macros,
-                        health_w=cfg.get('health_w', 2500), kill_w=cfg.get('kill_w', 150), beam=cfg.get('beam', 5),
-                        boss_w=cfg.get('boss_w', 0), hurt_w=cfg.get('hurt_w', 0), below_w=cfg.get('below_w', 0),
-                        through=cfg.get('through', False))
+    weights = dict(health_w=cfg.get('health_w', 2500), kill_w=cfg.get('kill_w', 150), beam=cfg.get('beam', 5),
+                   boss_w=cfg.get('boss_w', 0), hurt_w=cfg.get('hurt_w', 0), below_w=cfg.get('below_w', 0),
+                   through=cfg.get('through', False))
+    waypoints = [tuple(w) for w in cfg['wp']]
+    if cfg.get('back'):
+        sim.close()
+
+        def restart(log, _):
+            lines, end = to_lines(log, cfg['from'])
+            return Sim(cfg.get('sim', 'build-test/korvenal-sim'), cfg['args'].split(), prefix + lines, end)
+
+        searcher = BackSearcher(restart, back=cfg['back'], max_hurts=cfg.get('max_hurts', 1000),
+                                patience=cfg.get('patience', 25), waypoints=waypoints, target=cfg.get('target'),
+                                macros=macros, **weights)
+    else:
+        searcher = Searcher(sim, waypoints, cfg.get('target'), macros, **weights)
     for keys, n in cfg.get('opening', []):
         searcher.play([(keys, n)], searcher.wpi, record=True)
     ok = searcher.go(cfg.get('max', 200))
     lines, end = to_lines(searcher.log, cfg['from'])
-    print('OK' if ok else 'FAIL', 'end step', end, sim.state)
+    print('OK' if ok else 'FAIL', 'end step', end, searcher.sim.state)
     with open(cfg['out'], 'w') as f:
         f.write('\n'.join(lines) + '\n')
-    sim.close()
+    searcher.sim.close()
     return 0 if ok else 1
 
 

@@ -139,12 +139,31 @@ void traceAgent(const Player& p) {
 std::string serveState(engine::Game& game, const ServeSession& serve, long step) {
     std::string screen = "-";
     for (const engine::State* s = game.state(); s; s = s->subState().get()) screen = s->className();
-    const Player* p = dynamic_cast<PlayState*>(game.state()) ? PlayState::_p.get() : nullptr;
-    char buf[512];
-    std::snprintf(buf, sizeof buf, "%ld %d %.2f %.2f %.2f %.2f %g %ld %ld %ld %ld %.2f %d %s", step,
-                  PlayState::_current_room, p ? p->x : 0.0, p ? p->y : 0.0, p ? p->velocity.x : 0.0,
-                  p ? p->velocity.y : 0.0, p ? double(p->health) : 0.0, serve.deaths, serve.hurts, serve.kills, serve.clears,
-                  Globals::boss_health, p && ((p->touching | p->wasTouching) & engine::side::FLOOR) ? 1 : 0, screen.c_str());
+    const bool level = dynamic_cast<PlayState*>(game.state()) != nullptr;
+    const Player* p = level ? PlayState::_p.get() : nullptr;
+    // The room's boss (listed first) and the box its hits land on, so a
+    // fight's search can tell where to stand.
+    std::string bossState = "-";
+    const Enemy* target = nullptr;
+    const RoomDef* def = level ? PlayState::currentDef() : nullptr;
+    if (def && def->Boss != -1 && PlayState::_room && !PlayState::_room->enemies.empty()) {
+        Enemy* boss = PlayState::_room->enemies.front().get();
+        if (auto* fight = dynamic_cast<BossFight*>(boss)) {
+            bossState = fight->bossStateName();
+            target = fight->hitTarget();
+        } else {
+            target = boss;
+        }
+        if (target && (!target->alive || !target->exists)) target = nullptr;
+    }
+    char buf[640];
+    std::snprintf(buf, sizeof buf, "%ld %d %.2f %.2f %.2f %.2f %g %ld %ld %ld %ld %.2f %d %s %s %.2f %.2f %.2f %.2f",
+                  step, PlayState::_current_room, p ? p->x : 0.0, p ? p->y : 0.0, p ? p->velocity.x : 0.0,
+                  p ? p->velocity.y : 0.0, p ? double(p->health) : 0.0, serve.deaths, serve.hurts, serve.kills,
+                  serve.clears, Globals::boss_health,
+                  p && ((p->touching | p->wasTouching) & engine::side::FLOOR) ? 1 : 0, screen.c_str(),
+                  bossState.c_str(), target ? target->x : 0.0, target ? target->y : 0.0,
+                  target ? target->width : 0.0, target ? target->height : 0.0);
     return buf;
 }
 

@@ -13,9 +13,12 @@
 //
 // The state line, one line of words (room pixels, the agent's box top-left):
 //   S STEP ROOM X Y VX VY HEALTH DEATHS HURTS KILLS CLEARS BOSS_HEALTH FLOOR SCREEN
+//     BOSS_STATE TX TY TW TH
 // DEATHS, HURTS, KILLS and CLEARS count the trace's death, hurt, kill and
 // level_clear events since the run began; FLOOR is 1 when the agent stands
-// on something; SCREEN is the innermost state or overlay.
+// on something; SCREEN is the innermost state or overlay. In a boss's room,
+// BOSS_STATE names the state the boss is in and TX TY TW TH is the box its
+// hits land on (the boss's own or its part's); otherwise "-" and zeros.
 //
 // The driver must wait for each answer before it sends the next command: a
 // forked child reads the same input, so nothing may be read ahead of it.
