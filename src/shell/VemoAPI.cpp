@@ -171,7 +171,7 @@ bool VemoAPI::isPlayerId(const std::string& text) {
 bool VemoAPI::busy() { return g_inFlight; }
 
 void VemoAPI::shutdown() {
-    if (g_client) g_client->shutdown();
+    if (g_client) g_client->shutdown(EXIT_WAIT);
     ++g_generation;
     g_inFlight = false;
     g_wantGuid = g_wantSend = false;

@@ -31,6 +31,8 @@ public:
     static constexpr double DEADLINE = 15;          // seconds for a whole request
     static constexpr std::size_t MAX_REPLY = 4096;  // reply bytes read
     static constexpr std::size_t MAX_ID_LENGTH = 64;
+    // At exit, how long a request on the wire may still take, in seconds.
+    static constexpr double EXIT_WAIT = 1;
 
     // Reads the endpoint and the game key (start-up and after a save reset).
     static void init();
@@ -61,8 +63,9 @@ public:
 
     // A request is in flight.
     static bool busy();
-    // At exit: waits for the request in flight no longer than its deadline;
-    // replies that arrive later are not handled.
+    // At exit: waits for the request in flight no longer than EXIT_WAIT,
+    // then abandons it; replies that arrive later are not handled. The
+    // records still queued are lost with the program.
     static void shutdown();
 
     static void staticInit();

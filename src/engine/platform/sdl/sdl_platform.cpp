@@ -197,6 +197,13 @@ AudioOutput* SdlPlatform::audio() {
     return audio_.get();
 }
 
+void SdlPlatform::closeWindow() {
+    renderer_.reset();
+    if (window_) SDL_DestroyWindow(window_);
+    window_ = nullptr;
+    shown_ = false;
+}
+
 Renderer& SdlPlatform::renderer() {
     if (!renderer_) throw std::runtime_error("No renderer: the window was not created");
     return *renderer_;
