@@ -268,8 +268,9 @@ struct Timing {
 struct Outcome {
     bool shotFailed = false, roomFailed = false, soakFailed = false;
     long stepsRun = 0;
-    // How the soak's end went: "yes" (the game answered its probe), "quit"
-    // (the game asked to end), "no".
+    // How the soak's end went: "yes" (the game answered a key of its probe),
+    // "mouse" (a click on a button, when no key did), "quit" (the game asked
+    // to end), "no".
     std::string answered = "no";
     // Steps of the soak's own input played in a level (the end's probe left out).
     long soakLevelSteps = -1;
@@ -550,7 +551,9 @@ private:
             return true;
         };
         out_.soakLevelSteps = checker_.levelSteps();
-        if (soak::probe(game_, advance)) out_.answered = "yes";
+        const soak::Answer answer = soak::probe(game_, advance);
+        if (answer == soak::Answer::KEYS) out_.answered = "yes";
+        else if (answer == soak::Answer::MOUSE) out_.answered = "mouse";
         else if (out_.answered != "quit" && !out_.soakFailed) {
             std::fprintf(stderr, "korvenal-sim: soak: the game did not answer the keys after its run\n");
             out_.soakFailed = true;
