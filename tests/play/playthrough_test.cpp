@@ -6,8 +6,9 @@
 //
 // The bosses of levels 1 and 2 fall to the agent's own shots or strikes; the
 // later ones also take the simulator's hits (--hit-boss) while the agent plays
-// the fight unguarded. Each row lists the rooms where the agent could not be
-// hurt (--god-rooms) and says why; boss rooms are never among them.
+// the fight unguarded, but for the melee agent's levels 5 and 6, which are
+// played without any guard or help. Each row lists the rooms where the agent
+// could not be hurt (--god-rooms) and says why; boss rooms are never among them.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -104,16 +105,20 @@ INSTANTIATE_TEST_SUITE_P(
         // wear it down more than the hearts on the way give back.
         Playthrough{"Level5Gun", 4, 0, "play_level5_gun.txt", 13200, LEVEL5_ROOMS, {22, 23, 25}, LEVEL5_BOSSES,
                     "--hit-boss 2:18"},
-        // The same rooms guarded, for the same guards and hazards.
-        Playthrough{"Level5Melee", 4, 1, "play_level5_melee.txt", 9800, LEVEL5_ROOMS, {22, 23, 25}, LEVEL5_BOSSES,
-                    "--hit-boss 2:18"},
+        // No guard and no help: hit once on the way (a turret's shot in
+        // room 22) and three times in the grotto, the shark falls to the
+        // agent's strikes in 3,322 steps (55 s). 8,720 steps, about 9 s
+        // under the sanitizers.
+        Playthrough{"Level5Melee", 4, 1, "play_level5_melee.txt", 8720, LEVEL5_ROOMS, {}, LEVEL5_BOSSES},
         // God in 27, 29, 31 and 33: the shaft's bomber and flamers, the
         // factory floor's fish and molten vat, the labyrinth's lava channel
         // and the gauntlet's robot and assassins keep knocking the agent about
         // more than its five hearts last.
         Playthrough{"Level6Gun", 5, 0, "play_level6_gun.txt", 7900, LEVEL6_ROOMS, {27, 29, 31, 33}, LEVEL6_BOSSES,
                     "--hit-boss 20:18", {}, "CreditState"},
-        // The same rooms guarded, for the same guards and hazards.
-        Playthrough{"Level6Melee", 5, 1, "play_level6_melee.txt", 6500, LEVEL6_ROOMS, {27, 29, 31, 33},
-                    LEVEL6_BOSSES, "--hit-boss 20:18", {}, "CreditState"}),
+        // No guard and no help: never hit on the way, and the final boss
+        // falls to the agent's strikes in 3,020 steps (50 s) with all its
+        // hearts kept. 7,200 steps, about 8 s under the sanitizers.
+        Playthrough{"Level6Melee", 5, 1, "play_level6_melee.txt", 7200, LEVEL6_ROOMS, {}, LEVEL6_BOSSES, "", {},
+                    "CreditState"}),
     [](const ::testing::TestParamInfo<Playthrough>& info) { return std::string(info.param.name); });

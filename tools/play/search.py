@@ -25,6 +25,10 @@ CONFIG (JSON):
   health_w, kill_w, beam, max   weights, the choices looked at twice, decisions
   boss_w     the weight of the boss's health (a fight: each point it loses
              counts boss_w), default 0
+  hurt_w     the cost of each hit the agent takes, shield or god or not
+             (health alone does not see a hit under --god, and a search that
+             only weighs health may settle where it is hit again and again),
+             default 0
   out        the script file the found lines are written to (from `from` on)
 
 Prints every decision, then OK or FAIL with the last state. The lines found are
@@ -135,7 +139,7 @@ def macros_for(agent, dirs=('RIGHT', 'LEFT')):
 
 class Searcher:
     def __init__(self, sim, waypoints, target, macros, step_piece=5, health_w=2500, kill_w=150, beam=5,
-                 verbose=True, boss_w=0):
+                 verbose=True, boss_w=0, hurt_w=0):
         self.sim = sim
         self.wp = waypoints
         self.target = target
@@ -147,6 +151,7 @@ class Searcher:
         self.health_w = health_w
         self.kill_w = kill_w
         self.boss_w = boss_w
+        self.hurt_w = hurt_w
         self.beam = beam
         self.verbose = verbose
 
@@ -172,7 +177,8 @@ class Searcher:
         s = wpi * 1000.0
         if wpi < len(self.wp):
             s -= self.dist(state, self.wp[wpi][0], self.wp[wpi][1])
-        return s + self.health_w * state['health'] + self.kill_w * state['kills'] - self.boss_w * state['boss']
+        return (s + self.health_w * state['health'] + self.kill_w * state['kills'] - self.boss_w * state['boss'] -
+                self.hurt_w * state['hurts'])
 
     def play(self, seq, wpi, record=False):
         state = self.sim.state
@@ -264,7 +270,7 @@ def main(path):
         macros[name] = [tuple(x) for x in seq]
     searcher = Searcher(sim, [tuple(w) for w in cfg['wp']], cfg.get('target'), macros,
                         health_w=cfg.get('health_w', 2500), kill_w=cfg.get('kill_w', 150), beam=cfg.get('beam', 5),
-                        boss_w=cfg.get('boss_w', 0))
+                        boss_w=cfg.get('boss_w', 0), hurt_w=cfg.get('hurt_w', 0))
     for keys, n in cfg.get('opening', []):
         searcher.play([(keys, n)], searcher.wpi, record=True)
     ok = searcher.go(cfg.get('max', 200))
