@@ -470,7 +470,10 @@ double Globals::storedVolumeMusic() { return storedVolume("volMusic"); }
 void Globals::storeVolumeFX(double v) { data().set("volFX", Value(v)); }
 void Globals::storeVolumeMusic(double v) { data().set("volMusic", Value(v)); }
 
-std::string Globals::guid() { return data().get("guid").str(); }
+std::string Globals::guid() {
+    std::string id = data().get("guid").str();
+    return VemoAPI::isPlayerId(id) ? id : std::string();
+}
 void Globals::setGuid(const std::string& id) { data().set("guid", Value(id)); }
 
 bool Globals::powerUpTaken(int difficulty, const std::string& key) {

@@ -270,7 +270,9 @@ public:
     static double storedVolumeMusic();
     static void storeVolumeFX(double v);
     static void storeVolumeMusic(double v);
-    // The player id from the web endpoint, "" when none.
+    // The player id from the web endpoint, "" when none, or when the save
+    // holds something of another shape (an older game stored a captive
+    // portal's page as one): it is then asked for again and never sent.
     static std::string guid();
     static void setGuid(const std::string& id);
     // Whether the pickup at key was taken on that difficulty; records one.

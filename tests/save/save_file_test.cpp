@@ -361,9 +361,10 @@ TEST_F(SaveFile, ASymlinkedSaveIsWrittenThroughToItsTarget) {
     ASSERT_TRUE(s.flush());
     EXPECT_EQ(fs::read_symlink(file_), "../synced/real.sol");
     EXPECT_EQ(slurp(target), "oy5:volFXd0.5y5:savedtg");
-    // The temporary file lay beside the target and became it.
-    EXPECT_EQ(filesIn(dir_ + "/synced"), std::vector<std::string>{"real.sol"});
-    EXPECT_EQ(filesIn(dir_ + "/store"), (std::vector<std::string>{"slot.sol", "slot.sol.lock"}));
+    // The temporary file lay beside the target and became it; the lock
+    // belongs to the target too.
+    EXPECT_EQ(filesIn(dir_ + "/synced"), (std::vector<std::string>{"real.sol", "real.sol.lock"}));
+    EXPECT_EQ(filesIn(dir_ + "/store"), std::vector<std::string>{"slot.sol"});
 
     // Erasing deletes the saved data, not the player's link; the next flush
     // writes through the dangling link again.
@@ -374,6 +375,86 @@ TEST_F(SaveFile, ASymlinkedSaveIsWrittenThroughToItsTarget) {
     ASSERT_TRUE(s.flush());
     EXPECT_EQ(slurp(target), "oy1:xi1g");
     EXPECT_TRUE(fs::is_symlink(file_));
+}
+
+TEST_F(SaveFile, EveryPathToOneFileSharesItsLock) {
+    // One save file and the ways a player may reach it: a relative link, an
+    // absolute link, a linked folder, the file itself.
+    fs::create_directories(dir_ + "/real");
+    spit(dir_ + "/real/slot.sol", "oy5:volFXd0.5g");
+    fs::create_directories(dir_ + "/store");
+    fs::create_symlink("../real/slot.sol", file_);
+    fs::create_directories(dir_ + "/other");
+    fs::create_symlink(dir_ + "/real/slot.sol", dir_ + "/other/slot.sol");
+    fs::create_directory_symlink(dir_ + "/real", dir_ + "/alias");
+
+    engine::Save owner;  // through the relative link
+    ASSERT_TRUE(owner.bind("slot"));
+    EXPECT_FALSE(owner.memoryOnly());
+    EXPECT_TRUE(fs::exists(dir_ + "/real/slot.sol.lock"));
+    EXPECT_FALSE(fs::exists(file_ + ".lock"));
+
+    struct Case {
+        const char* name;
+        std::string folder;  // the second copy's storage folder
+    };
+    const Case cases[] = {
+        {"an absolute link", dir_ + "/other"},
+        {"a linked folder", dir_ + "/alias"},
+        {"the file itself", dir_ + "/real"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // A second copy of the game is a second process: within one, every
+        // slot of a file shares the lock it holds.
+        testing::internal::CaptureStderr();
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            engine::Save::setStorageFolder(c.folder);
+            engine::Save second;
+            second.bind("slot");
+            second.data().set("x", Value(1));
+            _exit(second.memoryOnly() && !second.flush() ? 0 : 1);
+        }
+        int status = 0;
+        waitpid(child, &status, 0);
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << err;
+        EXPECT_NE(err.find("another copy of the game is using"), std::string::npos) << err;
+    }
+    EXPECT_EQ(slurp(dir_ + "/real/slot.sol"), "oy5:volFXd0.5g");  // no second copy wrote it
+
+    // Once the owner lets go, a copy started then owns the file, and the
+    // owner takes its lock again before it writes.
+    engine::Save::releaseLocks();
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        engine::Save::setStorageFolder(dir_ + "/other");
+        engine::Save next;
+        next.bind("slot");
+        const char owns = next.memoryOnly() ? 'n' : 'y';
+        if (write(ready[1], &owns, 1) != 1) _exit(1);
+        pause();  // holds the slot until the parent has tried to write
+        _exit(0);
+    }
+    close(ready[1]);
+    char owns = 0;
+    EXPECT_EQ(read(ready[0], &owns, 1), 1);
+    close(ready[0]);
+    EXPECT_EQ(owns, 'y');
+    owner.data().set("late", Value(true));
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(owner.flush());
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("took the slot"), std::string::npos);
+    kill(child, SIGTERM);
+    waitpid(child, nullptr, 0);
+    EXPECT_EQ(slurp(dir_ + "/real/slot.sol"), "oy5:volFXd0.5g");
+    EXPECT_TRUE(owner.flush());  // the lock is free again: taken back, and the save written
+    EXPECT_EQ(slurp(dir_ + "/real/slot.sol"), "oy5:volFXd0.5y4:latetg");
 }
 
 TEST_F(SaveFile, WhatTheReaderWouldRefuseIsNeverWritten) {

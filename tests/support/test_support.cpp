@@ -105,14 +105,8 @@ ProcessResult runProcess(const std::string& command) {
     std::string full = command + " >" + outPath + " 2>" + errPath;
     int status = std::system(full.c_str());
     if (status != -1 && WIFEXITED(status)) r.exitCode = WEXITSTATUS(status);
-    auto slurp = [](const std::string& p) {
-        std::ifstream f(p, std::ios::binary);
-        std::stringstream ss;
-        ss << f.rdbuf();
-        return ss.str();
-    };
-    r.out = slurp(outPath);
-    r.err = slurp(errPath);
+    r.out = readFile(outPath);
+    r.err = readFile(errPath);
     std::remove(outPath.c_str());
     std::remove(errPath.c_str());
     rmdir(dir.c_str());
@@ -120,6 +114,13 @@ ProcessResult runProcess(const std::string& command) {
 }
 
 std::string simPath() { return KORVENAL_SIM_PATH; }
+
+std::string readFile(const std::string& path) {
+    std::ifstream f(path, std::ios::binary);
+    std::stringstream ss;
+    ss << f.rdbuf();
+    return ss.str();
+}
 
 std::string makeTempDir() {
     char tmpl[] = "/tmp/korvenal-test-XXXXXX";

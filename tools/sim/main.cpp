@@ -3,7 +3,12 @@
 // steps that write a screenshot (or every N steps with --draw-every N): the
 // game's state never depends on drawing, so the trace is the same either way.
 #define SDL_MAIN_HANDLED
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
@@ -29,6 +34,7 @@
 #include "engine/log.hpp"
 #include "engine/platform/headless/headless_platform.hpp"
 #include "engine/renderer.hpp"
+#include "engine/save.hpp"
 #include "engine/sound.hpp"
 #include "level/Enemy.hpp"
 #include "level/EnemyCatalogue.hpp"
@@ -240,21 +246,30 @@ void soakSummary(std::uint64_t seed, long steps, long levelSteps, const soak::Ch
                 p.roomEnemies, p.tweens, p.timers, p.sounds, p.voices, answered.c_str());
 }
 
-// Copies the save text at `from` into the slot's file in the run's storage
-// folder; an error message, or "" when done.
-std::string installSave(engine::Platform& platform, const std::string& from) {
-    std::ifstream in(from, std::ios::binary);
-    if (!in) return "cannot read the save \"" + from + "\"";
-    std::stringstream text;
-    text << in.rdbuf();
+// Puts the save text in place as the slot's file in the run's storage
+// folder, under the slot's lock (a game playing from the same folder owns
+// its file); an error message, or "" when done.
+std::string installSave(engine::Platform& platform, const std::string& text) {
     platform.setPackage(ApplicationMain::package());
     const std::string folder = platform.storagePath();
     if (folder.empty()) return "no storage folder for the save";
+    // The game keeps this lock when it binds the slot.
+    engine::Save::setStorageFolder(folder);
+    std::string why;
+    if (!engine::Save::claim(Globals::SAVE_NAME, "", why)) return "--save: the save slot is in use: " + why;
     const std::string to = folder + (folder.back() == '/' ? "" : "/") + Globals::SAVE_NAME + ".sol";
-    std::ofstream out(to, std::ios::binary | std::ios::trunc);
-    out << text.str();
-    out.close();
-    if (!out) return "cannot write the save \"" + to + "\"";
+    // Never waits on what stands in the file's place (a FIFO would block).
+    const int fd = ::open(to.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0644);
+    struct stat st {};
+    bool ok = fd >= 0 && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::ftruncate(fd, 0) == 0;
+    for (std::size_t done = 0; ok && done < text.size();) {
+        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        ok = n > 0;
+        if (ok) done += static_cast<std::size_t>(n);
+    }
+    if (fd >= 0 && ::close(fd) != 0) ok = false;
+    if (!ok) return "cannot write the save \"" + to + "\"";
     return "";
 }
 
@@ -306,8 +321,9 @@ struct Timing {
 struct Outcome {
     bool shotFailed = false, roomFailed = false, soakFailed = false, windowFailed = false;
     long stepsRun = 0;
-    // How the soak's end went: "yes" (the game answered its probe), "quit"
-    // (the game asked to end), "no".
+    // How the soak's end went: "yes" (the game answered a key of its probe),
+    // "mouse" (a click on a button, when no key did), "quit" (the game asked
+    // to end), "no".
     std::string answered = "no";
     // Steps of the soak's own input played in a level (the end's probe left out).
     long soakLevelSteps = -1;
@@ -495,8 +511,23 @@ private:
                 out_.roomFailed = true;
                 return false;
             }
+            const auto [column, row] = *opt_.place;
+            const Room* room = PlayState::_room.get();
+            const int roomNo = PlayState::_current_room;
+            if (room && (column >= room->mapWidth || row >= room->mapHeight)) {
+                std::fprintf(stderr, "korvenal-sim: --place %d,%d: outside room %d, which is %d by %d cells\n", column,
+                             row, roomNo, room->mapWidth, room->mapHeight);
+                out_.roomFailed = true;
+                return false;
+            }
             Player& p = *PlayState::_p;
-            p.setPosition(opt_.place->first * 8.0, (opt_.place->second + 1) * 8.0 - p.height);
+            p.setPosition(column * 8.0, (row + 1) * 8.0 - p.height);
+            if (room && room->mapWalls && room->mapWalls->overlaps(p)) {
+                std::fprintf(stderr, "korvenal-sim: --place %d,%d: the agent would stand inside a wall of room %d\n",
+                             column, row, roomNo);
+                out_.roomFailed = true;
+                return false;
+            }
             p.last = {p.x, p.y};  // no sweep from where it stood through the walls
             p.velocity = {0, 0};
             // The view and the world bounds go with it at once, as after a
@@ -604,7 +635,9 @@ private:
             return true;
         };
         out_.soakLevelSteps = checker_.levelSteps();
-        if (soak::probe(game_, advance)) out_.answered = "yes";
+        const soak::Answer answer = soak::probe(game_, advance);
+        if (answer == soak::Answer::KEYS) out_.answered = "yes";
+        else if (answer == soak::Answer::MOUSE) out_.answered = "mouse";
         else if (out_.answered != "quit" && !out_.soakFailed) {
             std::fprintf(stderr, "korvenal-sim: soak: the game did not answer the keys after its run\n");
             out_.soakFailed = true;
@@ -647,7 +680,7 @@ SimScript prepareInput(Options& opt, std::unique_ptr<ServeSession>& serve) {
     SimScript script;
     if (!opt.script.empty()) {
         try {
-            script = SimScript::load(opt.script);
+            script = SimScript::parse(opt.scriptText);
         } catch (const std::exception& e) {
             usageError(e.what());
         }
@@ -761,7 +794,7 @@ int main(int argc, char** argv) {
     // The run starts from a given save: its text becomes the slot's file
     // before the game reads it (the same reader as any start).
     if (!opt.save.empty()) {
-        std::string error = installSave(platform, opt.save);
+        std::string error = installSave(platform, opt.saveText);
         if (!error.empty()) usageError(error);
     }
     std::unique_ptr<std::ofstream> traceFile;

@@ -9,6 +9,12 @@
 #include <sstream>
 #include <string>
 
+#include "engine/save.hpp"
+#include "sim_script.hpp"
+
+// A save the simulator starts from is one the game reads.
+static_assert(MAX_SAVE_BYTES == engine::Save::MAX_FILE_SIZE);
+
 namespace {
 
 long parseNumber(const std::string& s, const char* what, long lo, long hi) {
@@ -32,6 +38,26 @@ std::uint64_t parseSeed(const std::string& s, const char* what) {
 constexpr long MAX_STEPS = 100000000;
 // Rooms are numbered 0-41 over the six levels and the boss rush.
 constexpr long LAST_ROOM = 41;
+
+// The text of a file named on the command line, read now; a file it cannot
+// take ends the run with the reason.
+std::string readInput(const std::string& path, const char* what, std::size_t limit) {
+    try {
+        return readInputFile(path, what, limit);
+    } catch (const std::exception& e) {
+        usageError(e.what());
+    }
+}
+
+void setScript(Options& o, const std::string& v) {
+    o.script = v;
+    o.scriptText = readInput(v, "script", SimScript::MAX_BYTES);
+}
+
+void setSave(Options& o, const std::string& v) {
+    o.save = v;
+    o.saveText = readInput(v, "save", MAX_SAVE_BYTES);
+}
 
 // STEP:FILE.png, end:FILE.png or SCREEN+N:FILE.png.
 void addShot(Options& o, const std::string& s) {
@@ -102,8 +128,7 @@ const std::vector<OptionRow> OPTIONS = {
      [](Options& o, const std::string& v) { o.frames = parseNumber(v, "frame count", 0, MAX_STEPS); }},
     {"--seed", "S", false, "seed of the game's random generator",
      [](Options& o, const std::string& v) { o.seed = parseSeed(v, "seed"); }},
-    {"--script", "FILE", false, "input by step: FROM[-TO] NAME[+NAME...], MOUSE@X,Y, @SCREEN",
-     [](Options& o, const std::string& v) { o.script = v; }},
+    {"--script", "FILE", false, "input by step: FROM[-TO] NAME[+NAME...], MOUSE@X,Y, @SCREEN", setScript},
     {"--shot", "STEP:FILE.png", true, "the view after STEP (end: the last; SCREEN+N: N steps after SCREEN opened)",
      addShot},
     {"--zoom", "Z", false, "the window's zoom, for the shots (1)",
@@ -122,8 +147,7 @@ const std::vector<OptionRow> OPTIONS = {
      [](Options& o, const std::string& v) { o.bossHealth = double(parseNumber(v, "boss health", 2, 100000)); }},
     {"--god", nullptr, false, "the agent takes no damage (every hit is still traced)",
      [](Options& o, const std::string&) { o.god = true; }},
-    {"--save", "FILE", false, "starts from this save text (it becomes the slot's file)",
-     [](Options& o, const std::string& v) { o.save = v; }},
+    {"--save", "FILE", false, "starts from this save text (it becomes the slot's file)", setSave},
     {"--hit-boss", "DAMAGE:EVERY", false, "hits the room's boss for DAMAGE after every EVERY-th step", setHitBoss},
     {"--trace-agent", "N", false, "traces the agent's place every N steps",
      [](Options& o, const std::string& v) { o.agentEvery = parseNumber(v, "agent trace period", 1, MAX_STEPS); }},

@@ -4,9 +4,13 @@
 // option lists of the README and docs/architecture.md against it.
 //
 // A new option is one row of OPTIONS (options.cpp) and, when it sets
-// something new, one field of Options.
+// something new, one field of Options. A row checks its word as it reads
+// it: a file it names is read then, whole, and only when it is a regular
+// file within the row's bound (a FIFO or /dev/zero would block the run or
+// never end).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <set>
@@ -30,7 +34,8 @@ struct Options {
     StartOptions start;
     long frames = 60;
     std::optional<unsigned long long> seed;
-    std::string script;
+    // --script: the file named, and its text (read when the option is).
+    std::string script, scriptText;
     std::vector<Shot> shots;
     int zoom = 1;
     std::string trace;
@@ -39,7 +44,8 @@ struct Options {
     std::set<long> flushes;
     std::optional<double> bossHealth;
     std::optional<int> room;
-    std::string save;
+    // --save: the file named, and its text (read when the option is).
+    std::string save, saveText;
     bool god = false;
     // --god-rooms: the agent takes no damage in these rooms only; each
     // change is traced (`god`), so a run shows where it could not be hurt.
@@ -66,6 +72,10 @@ struct Options {
 };
 
 // One option of the command line.
+// The largest save file taken: the largest the game itself reads (the
+// longest script is SimScript::MAX_BYTES).
+constexpr std::size_t MAX_SAVE_BYTES = 16u << 20;
+
 struct OptionRow {
     const char* name;      // "--frames"
     const char* argument;  // the word after it as the usage shows it ("N"); nullptr for a flag

@@ -68,6 +68,9 @@ public:
 
     // Opens the window (or the off-screen surface). Throws on failure.
     virtual void createWindow(const WindowSpec& request) = 0;
+    // Takes the window off the screen at once (the program is ending); the
+    // renderer goes with it. Nothing draws afterwards.
+    virtual void closeWindow() {}
     virtual bool hasWindow() const = 0;
     virtual Renderer& renderer() = 0;
 

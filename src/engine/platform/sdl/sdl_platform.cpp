@@ -214,6 +214,13 @@ void SdlPlatform::openAudioAhead() {
 
 bool SdlPlatform::audioReady() const { return !audioTried_ || audioOpened_; }
 
+void SdlPlatform::closeWindow() {
+    renderer_.reset();
+    if (window_) SDL_DestroyWindow(window_);
+    window_ = nullptr;
+    shown_ = false;
+}
+
 Renderer& SdlPlatform::renderer() {
     if (!renderer_) throw std::runtime_error("No renderer: the window was not created");
     return *renderer_;

@@ -28,6 +28,7 @@ public:
     ~SdlPlatform() override;
 
     void createWindow(const WindowSpec& request) override;
+    void closeWindow() override;
     bool hasWindow() const override { return window_ != nullptr; }
     Renderer& renderer() override;
     void pollEvents(std::vector<InputEvent>& out) override;
