@@ -40,6 +40,17 @@ function(korvenal_embed_content)
     DEPENDS korvenal-embed ${dir}/registered.txt ${files} ${parts}
     COMMENT "Embedding the game's content"
     VERBATIM)
+  # What the reproducibility check runs a second time, into a folder of its
+  # own (tools/embed/check-reproducible.sh): every content command, then the
+  # embedding with its placeholders.
+  get_property(commands GLOBAL PROPERTY KORVENAL_CONTENT_COMMANDS)
+  string(REPLACE ";" "\n" commands "${commands}")
+  file(GENERATE OUTPUT ${dir}/content-commands.txt CONTENT "${commands}\n")
+  korvenal_shell_line(embed_line $<TARGET_FILE:korvenal-embed> --content-dir ${KORVENAL_CONTENT_DIR}
+                      --registered ${dir}/registered.txt --placeholders ${dir}/placeholders
+                      --out ${dir}/embedded_assets.cpp --list ${dir}/embedded-files.txt)
+  file(GENERATE OUTPUT ${dir}/embed-command.txt CONTENT "${embed_line}\n")
+
   add_custom_command(
     OUTPUT ${dir}/include/shell/AssetPaths.hpp
     COMMAND korvenal-embed --asset-paths ${dir}/include/shell/AssetPaths.hpp

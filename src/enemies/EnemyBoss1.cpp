@@ -103,8 +103,13 @@ bool EnemyBoss1::onFloor() const { return machine.in(State::FirstVolley) || mach
 int EnemyBoss1::Movement(double) { return 0; }
 
 void EnemyBoss1::update(double elapsed) {
-    // Dying: the base plays the death out and then hides the boss.
+    // Dying: the base plays the death out; a finished death hides the boss
+    // even in a frozen game, where the base does nothing.
     if (!alive) {
+        if (animation.finished()) {
+            exists = false;
+            return;
+        }
         Enemy::update(elapsed);
         return;
     }

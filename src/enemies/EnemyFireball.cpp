@@ -2,7 +2,6 @@
 
 #include "engine/core.hpp"
 #include "engine/game.hpp"
-#include "shell/Globals.hpp"
 
 EnemyFireball::EnemyFireball(double X, double Y) : Hazard(X, Y, LOOK) {
     for (const char* name : {"normal", "jump", "attack", "idle", "hurt", "dead"})
@@ -40,8 +39,8 @@ void EnemyFireball::hide() {
 }
 
 void EnemyFireball::update(double elapsed) {
-    // A frozen game holds the leap as it holds everything else.
-    if (Globals::Freeze) return;
+    // The leap's clock runs on in a frozen game; only the base update (the
+    // motion) stops, so a leap that starts then waits on the rest line.
     _timer += elapsed;
     if (_timer >= 0 && _timer < RISE_UNTIL) rise();
     else if (_timer >= HIDE_AFTER && y > maxY) hide();

@@ -65,8 +65,8 @@ void EnemyFish::leap() {
 }
 
 void EnemyFish::update(double elapsed) {
-    // A frozen game holds the fish as it holds everything else.
-    if (Globals::Freeze) return;
+    // The steering runs on in a frozen game; only the base update (the
+    // motion, the water test, the animation) stops.
     if (alive) {
         if (animation.finished()) animation.play("normal");
         readPlayer();

@@ -1,7 +1,6 @@
 #include "enemies/EnemySteam.hpp"
 
 #include "engine/game.hpp"
-#include "shell/Globals.hpp"
 
 EnemySteam::EnemySteam(double X, double Y) : Hazard(X, Y, LOOK) {
     animation.add("idle", {0, 1, 1, 2, 0}, 8, false);
@@ -13,9 +12,9 @@ EnemySteam::EnemySteam(double X, double Y) : Hazard(X, Y, LOOK) {
 double EnemySteam::nextChance() { return engine::G::random().intIn(0, 3); }
 
 void EnemySteam::update(double elapsed) {
+    // The vent's own clock runs on in a frozen game; only the base stops
+    // (a puff started then shows when the game moves again).
     Enemy::update(elapsed);
-    // A frozen game holds the vent as it holds everything else.
-    if (Globals::Freeze) return;
     stimer += elapsed;
     if (stimer > PUFF_AFTER && engine::G::random().floatIn(0, 100) < PUFF_CHANCE) {
         animation.play("idle", true);

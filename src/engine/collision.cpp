@@ -184,10 +184,6 @@ bool overlap(Basic& a, Basic& b, const NotifyCallback& notify, const ProcessCall
     return result;
 }
 
-bool collide(Basic& a, Basic& b, const NotifyCallback& notify) {
-    return overlap(a, b, notify, [](Object& x, Object& y) { return separate(x, y); });
-}
-
 namespace {
 
 // Two movable bodies that meet trade their momentum on one axis (va and vb
@@ -340,6 +336,83 @@ bool separate(Object& a, Object& b) {
     const bool sx = solveX(a, b, true);
     const bool sy = solveY(a, b, true);
     return sx || sy;
+}
+
+namespace {
+
+// One pass of collide: every partner of the body on one axis. Returns
+// whether anything moved; `moved` notes the pairs it moved (a tile by its
+// cell) and notify runs for each pair the first time a pass moves it.
+struct AxisPass {
+    bool (*solve)(Object&, Object&, bool);
+    const NotifyCallback& notify;
+    std::vector<std::pair<const Object*, std::pair<int, int>>>& moved;
+
+    bool seen(const Object* partner, int c, int r) const {
+        return std::find(moved.begin(), moved.end(), std::make_pair(partner, std::make_pair(c, r))) != moved.end();
+    }
+    void note(Object& x, Object& y, const Object* partner, int c, int r) {
+        if (seen(partner, c, r)) return;
+        moved.emplace_back(partner, std::make_pair(c, r));
+        if (notify) notify(x, y);
+    }
+    // x against y (either may be a tilemap; a body is always on one side).
+    bool run(Object& x, Tilemap* xm, Object& y, Tilemap* ym) {
+        if (xm && ym) return false;
+        if (xm || ym) {
+            Tilemap& map = xm ? *xm : *ym;
+            Object& body = xm ? y : x;
+            struct Runner {
+                AxisPass& pass;
+                Object* body;
+                bool flip;
+                Tilemap* map;
+                bool operator()(Tile& t) {
+                    Object& p = flip ? static_cast<Object&>(t) : *body;
+                    Object& q = flip ? *body : static_cast<Object&>(t);
+                    if (!pass.solve(p, q, true)) return false;
+                    pass.note(p, q, map, t.column, t.row);
+                    return true;
+                }
+                bool keepGoing() const { return body->exists; }
+            };
+            return forEachTileUnder(map, body, Runner{*this, &body, xm != nullptr, &map});
+        }
+        if (!x.exists || !y.exists || !x.hitbox().overlaps(y.hitbox())) return false;
+        if (!solve(x, y, true)) return false;
+        note(x, y, &y, 0, 0);
+        return true;
+    }
+};
+
+}  // namespace
+
+bool collide(Basic& a, Basic& b, const NotifyCallback& notify) {
+    const Rect bounds = worldBounds();
+    ScratchLease scratch;
+    auto& as = scratch->as;
+    auto& bs = scratch->bs;
+    gather(a, as, bounds);
+    if (as.empty()) return false;
+    gather(b, bs, bounds);
+    bool result = false;
+    std::vector<std::pair<const Object*, std::pair<int, int>>> moved;
+    AxisPass px{solveX, notify, moved}, py{solveY, notify, moved};
+    for (auto& xc : as) {
+        Object& x = *xc.object;
+        moved.clear();
+        // Every partner on x first, then every partner on y: a body pressed
+        // into a wall while it rises or falls is pushed out of the wall
+        // before its vertical motion is tested, so the next wall cell above
+        // or below never passes for a ceiling or a floor.
+        for (auto* pass : {&px, &py})
+            for (auto& yc : bs) {
+                if (!x.exists) break;
+                if (!yc.object->exists || xc.object == yc.object) continue;
+                if (pass->run(x, xc.map, *yc.object, yc.map)) result = true;
+            }
+    }
+    return result;
 }
 
 bool updateTouchingFlags(Object& a, Object& b) {

@@ -26,7 +26,16 @@
 // The result is true when any pair counted (process answered true or there
 // was no process).
 //
-// collide(a, b) = overlap(a, b, notify, separate).
+// collide(a, b): the overlap search's candidates and pairs, each body of a
+// separated from everything in b on x first (every partner, and every solid
+// cell of a tilemap under its swept box), then on y on the positions the x
+// pass left. Separating pair by pair, x then y, would let a body that rises
+// or falls while it presses into a wall meet the next wall cell on the y
+// test before the x test of its own cell had pushed it out: a ceiling or a
+// floor at every seam of the wall (a swimmer holding jump along a pool's
+// side would stop at each one). notify(x, y) runs once for
+// each pair that either pass moved, when it first moves it; the result is
+// true when anything moved.
 //
 // separate(a, b) = separateX, then separateY on the positions the first pass
 // left; true if either moved anything. Per axis (x shown; y is the same with

@@ -64,7 +64,11 @@ void Game::doSwitch(std::shared_ptr<State> next) {
     tweens.clear();
     timers.clear();
     if (sound) sound->onStateSwitch();
-    resetInput();
+    // A state does not inherit the keys held in the one before it. The
+    // first state has none before it: what was pressed before the first
+    // step (a key held at launch, a script's keys from its step 0) is its
+    // own input.
+    if (state_) resetInput();
     if (state_) state_->destroy();
     state_.reset();
     Graphics::clear();

@@ -52,6 +52,9 @@ void Object::updateMotion(double elapsed) {
 void Object::update(double elapsed) {
     last = {x, y};
     if (moves) updateMotion(elapsed);
+    x += carried_.x;
+    y += carried_.y;
+    carried_ = {0, 0};
     wasTouching = touching;
     touching = side::NONE;
 }
@@ -63,6 +66,7 @@ void Object::reset(double nx, double ny) {
     setPosition(nx, ny);
     last = {x, y};
     velocity = {0, 0};
+    carried_ = {0, 0};
 }
 
 void Object::hurt(double damage) {

@@ -42,6 +42,17 @@ public:
 
     // Revive, move to (x, y), reset last and velocity, clear touching flags.
     virtual void reset(double nx, double ny);
+    // Moves the body by (dx, dy) from outside (a conveyor under it). The move
+    // is made in the body's next update, after `last` is taken, so the
+    // separation that follows sees it as motion and a wall stops it; a body
+    // moved straight by x and y before its update would come to rest inside
+    // the wall with no motion for the separation to undo.
+    void carry(double dx, double dy) {
+        carried_.x += dx;
+        carried_.y += dy;
+    }
+    // What carry has asked for and the next update will move.
+    Point carried() const { return carried_; }
     // Health minus damage; kill at zero or less.
     virtual void hurt(double damage);
 
@@ -64,6 +75,9 @@ public:
 
 protected:
     void updateMotion(double elapsed);
+
+private:
+    Point carried_;
 };
 
 }  // namespace engine

@@ -625,10 +625,13 @@ void PlayState::enemyKilled(Enemy& enemy) {
     const int row = engine::toInt(enemy.sY / 8.0);
     const int column = engine::toInt(enemy.sX / 8.0);
     // Summoned enemies and boss parts stand on no cell (or an empty one).
-    if (cellAt(def->EnemyDefs, row, column) <= 0) return;
+    const std::int32_t code = cellAt(def->EnemyDefs, row, column);
+    if (code <= 0) return;
     Globals::AddEvent("killed_enemy", 1);
     setCell(def->EnemyDefs, row, column, 0);
-    const bool counted = !enemy.isBoss;
+    // Only what the level's total counts: a summoned enemy that dies with its
+    // spawn cell on a hazard's code must not push the share past 100 %.
+    const bool counted = !enemy.isBoss && RoomDef::countsAsEnemy(code);
     if (counted)
         if (auto* count = levelCount()) ++(*count)[1];
     engine::EventLog::emit("kill", {{"room", _current_room},

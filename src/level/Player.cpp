@@ -332,9 +332,15 @@ void Player::movementStep(double elapsed) {
     }
 
     // 7. Elevator: an updraft that holds the rider at the middle of its cell.
+    // The hold takes the rider's sideways speed too: a direction held while
+    // it rides would otherwise carry it off the middle within the step, into
+    // the side of the shaft, where the shaft's mouth stops it as a ceiling.
     if (up && onElevator) {
         velocity.y = -60;
-        if (auto lift = elevator.get()) x = lift->x + 1;
+        if (auto lift = elevator.get()) {
+            x = lift->x + 1;
+            velocity.x = 0;
+        }
         if (engine::G::hasGame() && engine::G::random().floatIn(0, 100) < 20)
             Globals::playSound(Globals::SOUND_ELEVATOR);
     }

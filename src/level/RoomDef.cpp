@@ -62,10 +62,10 @@ Grid parseCounting(const std::string& text, bool (*counts)(std::int32_t), std::i
 }
 
 bool isCoin(std::int32_t v) { return v == 1; }
-// Hazards (10-17) and the empty code 13 do not count toward the kill percentage.
-bool isCountedEnemy(std::int32_t v) { return (v >= 1 && v <= 9) || v >= 18; }
 
 }  // namespace
+
+bool RoomDef::countsAsEnemy(std::int32_t code) { return (code >= 1 && code <= 9) || code >= 18; }
 
 Grid RoomDef::parseGrid(const std::string& text) { return parseCounting(text, nullptr, nullptr); }
 
@@ -125,7 +125,7 @@ RoomDef::RoomDef(std::int32_t RoomNo, std::string BackMap, std::string BackTiles
     TreasureDefs = parseCounting(TreasMap, isCoin, &TCount);
     oTreasureDefs = parseGrid(TreasMap);
     WallArr = parseGrid(this->WallMap);
-    EnemyDefs = parseCounting(EnemyMap, isCountedEnemy, &ECount);
+    EnemyDefs = parseCounting(EnemyMap, countsAsEnemy, &ECount);
     oEnemyDefs = parseGrid(EnemyMap);
     BreakDefs = parseGrid(BreakMap);
     oBreakDefs = parseGrid(BreakMap);

@@ -42,6 +42,9 @@ public:
     // grid (digits, commas and CR LF only, every row the same width, at least
     // two columns). The parse above still reads a faulty text.
     static std::optional<std::string> gridProblem(const std::string& text);
+    // Whether an Enemy cell of this code is one the kill percentage counts:
+    // 1-9 and 18 up; the hazards (10-17) and the empty code 13 do not.
+    static bool countsAsEnemy(std::int32_t code);
 
     std::int32_t RoomNo;
     std::string BackMap;

@@ -63,6 +63,8 @@ void BindingList::resetBindings() {
 
 void BindingList::returnFromPick() {
     attachButtons(btnArr_, list_.group);
+    // Every label anew, an unbound control's ("NONE" on the pad) too, so no
+    // label ever names a key or button its control no longer has.
     for (size_t id = 0; id < arrBtns_.size(); ++id)
         if (arrBtns_[id]) arrBtns_[id]->setCaption(kind_.bindingName(static_cast<int>(id)));
     kind_.save();

@@ -105,7 +105,8 @@ void BossRushEnd::finishShowing() {
     mine.score = yourTime;
     mine.initials = initials[0] + initials[1] + initials[2];
     mine.character = Globals::playingAs;
-    newRow = placeRow(scores, mine);
+    placeRow(scores, mine);
+    highlightedRow = firstRowAt(scores, yourTime);
     Globals::saveBossScores(scores, Globals::CurrentDifficulty);
 
     for (std::size_t i = 0; i < scores.size(); ++i) showRow(static_cast<int>(i), scores[i]);
@@ -117,7 +118,7 @@ void BossRushEnd::finishShowing() {
 void BossRushEnd::showRow(int index, const Globals::BossScore& row) {
     auto text = addText(rowText(index + 1, row), TABLE_Y + ROW_STEP * index);
     rows.push_back(text);
-    if (index == newRow) highlight(text);
+    if (index == highlightedRow) highlight(text);
 
     auto icon = std::make_shared<engine::Sprite>(0, text->y);
     icon->loadGraphic(CHAR_ICON, true, ICON_SIZE, ICON_SIZE);
@@ -175,4 +176,10 @@ int BossRushEnd::placeRow(std::vector<Globals::BossScore>& table, const Globals:
     const auto keep = static_cast<std::size_t>(Globals::BOSS_SCORE_ROWS);
     if (table.size() > keep) table.resize(keep);
     return at < table.size() ? static_cast<int>(at) : -1;
+}
+
+int BossRushEnd::firstRowAt(const std::vector<Globals::BossScore>& table, double time) {
+    for (std::size_t i = 0; i < table.size(); ++i)
+        if (table[i].score == time) return static_cast<int>(i);
+    return -1;
 }

@@ -57,11 +57,13 @@ public:
     std::shared_ptr<GameFont> init, timeShown, enterInitials;
     std::shared_ptr<engine::Sprite> letterCursor;
     // The table once shown: one text and one agent icon per row; the
-    // highlight (a rainbow copy of the new row) and the pointer beside it
-    // only when the new time made it into the table.
+    // highlight (a rainbow copy of a row) and the pointer beside it only on
+    // the first row whose time is exactly the run's: the new row, or a
+    // stored row it tied, which stays above it (and is highlighted even
+    // when the tie pushed the new row off the end).
     std::vector<std::shared_ptr<GameFont>> rows;
     std::vector<std::shared_ptr<engine::Sprite>> icons;
-    int newRow = -1;
+    int highlightedRow = -1;
     std::shared_ptr<engine::EffectSprite> rainbow;
     std::shared_ptr<engine::RainbowEffect> effRain;
     std::shared_ptr<engine::Sprite> scorePointer;
@@ -79,6 +81,8 @@ public:
     // row's own plus one second (first when there is none) and keeps the
     // first ten. Answers where the row went, or -1 when it fell off the end.
     static int placeRow(std::vector<Globals::BossScore>& table, const Globals::BossScore& row);
+    // The first row whose score is exactly the time, or -1.
+    static int firstRowAt(const std::vector<Globals::BossScore>& table, double time);
 
 private:
     std::shared_ptr<GameFont> addText(const std::string& text, double y);

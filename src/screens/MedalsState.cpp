@@ -1,6 +1,7 @@
 #include "screens/MedalsState.hpp"
 
 #include "engine/game.hpp"
+#include "engine/image.hpp"
 #include "screens/MenuSwitch.hpp"
 #include "shell/GameFont.hpp"
 
@@ -12,6 +13,19 @@ constexpr double BACK_STEP = 22;
 // Powers are earned on easy, costumes on hard.
 constexpr int FIRST_COSTUME = Globals::MEDAL_YETI;
 }  // namespace
+
+std::shared_ptr<engine::Image> MedalsState::rowFrames(int width, int height) {
+    auto img = std::make_shared<engine::Image>(width, 3 * height);
+    const engine::Color lines[] = {CHOSEN_LINE, PRESSED_LINE}, glows[] = {CHOSEN_GLOW, PRESSED_GLOW};
+    for (int k = 0; k < 2; ++k) {
+        const int top = (k + 1) * height;
+        img->fillRect(BADGE_CLEAR, top + 1, width - BADGE_CLEAR - 1, height - 2, glows[k]);
+        img->fillRect(0, top, width, 1, lines[k]);
+        img->fillRect(0, top + height - 1, width, 1, lines[k]);
+        img->fillRect(width - 1, top + 1, 1, height - 2, lines[k]);
+    }
+    return img;
+}
 
 std::string MedalsState::conditionText(int id) {
     if (id < FIRST_COSTUME) return "Lvl " + std::to_string(id + 1) + " - Easy: 90%";
@@ -74,9 +88,10 @@ void MedalsState::addItem(int id) {
     // Centred on the badge, for whichever text it shows.
     name->setY(badge->y + badge->height / 2 - name->height / 2);
 
-    // The whole row is the click area: a button with no look of its own.
+    // The whole row is the click area: a button that shows nothing until it
+    // is chosen, so the row the cursor or the mouse is on stands out.
     auto row = std::make_shared<GameFontButton>(ROW_X, y, std::nullopt, [this, id] { togglePower(id); }, -1);
-    row->makeGraphic(rowWidth, static_cast<int>(ROW_HEIGHT), engine::colors::TRANSPARENT);
+    row->loadImage(rowFrames(rowWidth, static_cast<int>(ROW_HEIGHT)), true, rowWidth, static_cast<int>(ROW_HEIGHT));
     list_.group->add(row);
     arrBtns_.push_back(row);
 

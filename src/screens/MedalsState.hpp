@@ -25,6 +25,12 @@ public:
     static constexpr double ROW_HEIGHT = 16, ROW_STEP = 18;
     static constexpr engine::Color ROW_COLOR = 0x33999999;
     static constexpr double LOCKED_ALPHA = 0.6;
+    // A chosen row (highlighted, or pressed) lights up with lines along its
+    // top, bottom and right edge and a faint glow behind its text; its badge
+    // (left of BADGE_CLEAR) is left as it is. The idle row has no look.
+    static constexpr engine::Color CHOSEN_LINE = 0xB0FFFFFF, PRESSED_LINE = 0xFFFFFFFF;
+    static constexpr engine::Color CHOSEN_GLOW = 0x24FFFFFF, PRESSED_GLOW = 0x40FFFFFF;
+    static constexpr int BADGE_CLEAR = 13;
     static constexpr double BACK_FADE = 0.2;
 
     void create() override;
@@ -39,6 +45,9 @@ public:
 
     // What a medal's row says while it is not earned.
     static std::string conditionText(int id);
+    // The row button's three frames (idle, chosen, pressed) stacked, each
+    // width x height.
+    static std::shared_ptr<engine::Image> rowFrames(int width, int height);
 
     // Navigation order: the twelve rows, then Back.
     const std::vector<std::shared_ptr<GameFontButton>>& arrBtns() const { return arrBtns_; }

@@ -5,7 +5,10 @@
 // What every screen shares, so none of them writes it again:
 // - The frame order: the volume keys first, then the menu cursor when the
 //   screen handed it buttons, then the members. A screen with an order of
-//   its own (the title and map) overrides update and calls the pieces.
+//   its own (the title and map) overrides update and calls the pieces; the
+//   story screens (the splash, the intro, the mid-game cut-scene) read no
+//   volume keys, so the credits alone among them hear them, in their last
+//   step.
 // - The cursor: attachButtons hands the buttons to UIControl in navigation
 //   order (for a sub-state the cursor joins the sub-state). Before any state
 //   switch, sub-state open or close the screen lets go of it (UIControl::

@@ -80,7 +80,7 @@ void SecretIntroState::create() {
 }
 
 void SecretIntroState::update(double elapsed) {
-    Globals::checkSoundKeys(elapsed);
+    // The skip is the only input read here; the volume keys wait for the menu.
     checkSkip();
     updateGlitch(elapsed);
     if (!_exiting) {

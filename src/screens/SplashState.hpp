@@ -3,8 +3,8 @@
 // and reveals the maker's logo and address (black art, invisible until the
 // disc is behind it), a black disc grows over everything, the view fades to
 // black and the menu takes over. It also runs the one-time set-up of the
-// bindings and sounds. Nothing the player does shortens it; the volume keys
-// work.
+// bindings and sounds. It reads no input at all, the volume keys included:
+// nothing the player does shortens or changes it.
 //
 // Timeline from entry (three number tweens drive it):
 //   0.66 s   the mascot starts rising from y 140 (quintic out) with the
@@ -40,6 +40,8 @@ public:
     static constexpr double FADE_TIME = 0.2;
 
     void create() override;
+    // The members only: no volume keys, no cursor.
+    void update(double elapsed) override;
 
     // Tween callbacks.
     void moveVemo(double value);

@@ -1,6 +1,7 @@
 // The first boss in its real arena (level 1, room 5): the entrance that
 // holds the agent, the volleys and when it sinks, the bombs' speeds, the
-// passes under the floor where nothing hurts it, and its death.
+// passes under the floor where nothing hurts it, and its death, which hides
+// it when done even in a frozen game.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -247,10 +248,17 @@ TEST_F(Boss1Test, AKillingHitFlashesClearsTheShotsAndReportsMinusTwenty) {
     EXPECT_GT(engine::G::camera().flashAlpha(), 0);
     EXPECT_EQ(boss().animation.name(), "dead");
     EXPECT_TRUE(boss()._sparks->emitting);
-    // The death plays 1.6 s, then the boss is gone.
+    // The death plays 1.6 s, then the boss is gone, even when the game is
+    // frozen just as it ends.
     update(90);
     EXPECT_TRUE(boss().exists);
-    update(10);
+    int n = 0;
+    while (!boss().animation.finished() && n < 20) update(1), ++n;
+    EXPECT_LE(n, 10);
+    EXPECT_TRUE(boss().exists);
+    Globals::Freeze = true;
+    update(1);
+    Globals::Freeze = false;
     EXPECT_FALSE(boss().exists);
 }
 

@@ -54,6 +54,9 @@ protected:
         LevelTest::TearDown();
     }
     EnemyBoss3& boss() { return *boss_; }
+    // Where the agent is once its own next step has made the ride the
+    // conveyor gave it (the boss is updated alone here).
+    static double agentX() { return PlayState::_p->x + PlayState::_p->carried().x; }
     // Updates the boss alone (no contacts, no walls).
     void update(int n) {
         for (int i = 0; i < n; ++i) boss().update(STEP);
@@ -309,9 +312,9 @@ TEST_F(Boss3Test, BlocksThatReachItsBoxBreakAndOthersDoNot) {
 
 TEST_F(Boss3Test, TheConveyorCarriesTheAgentLeftAtTwentyFourPixelsASecond) {
     update(1);
-    PlayState::_p->x = 150;
+    const double from = agentX();
     update(60);
-    EXPECT_NEAR(PlayState::_p->x, 126, 1e-6);
+    EXPECT_NEAR(agentX(), from - 24, 1e-6);
     // The far backdrop at 9 px/s, the near one with the floor.
     EXPECT_NEAR(boss()._back1->x, -9 * 61 / 60.0, 1e-6);
     EXPECT_NEAR(boss()._back3->x, -24 * 61 / 60.0, 1e-6);
@@ -554,12 +557,12 @@ TEST_F(Boss3Test, TheBossIgnoresHitsThroughTheHeadThatComeTooSoon) {
 TEST_F(Boss3Test, WhileFrozenOnlyItsMotionAndAnimationStop) {
     update(1);
     Globals::Freeze = true;
-    PlayState::_p->x = 150;
+    const double from = agentX();
     const double x = boss().x;
     const double floorX = boss()._floor1->x;
     update(60);
     EXPECT_DOUBLE_EQ(boss().x, x);
-    EXPECT_NEAR(PlayState::_p->x, 126, 1e-6);
+    EXPECT_NEAR(agentX(), from - 24, 1e-6);
     EXPECT_LT(boss()._floor1->x, floorX - 23);
     EXPECT_EQ(blocks().size(), 4u);
     EXPECT_EQ(comets().size(), 1u);
@@ -594,9 +597,9 @@ TEST_F(Boss3Test, ItsDefeatThrowsThePiecesApartAndStopsTheWall) {
     EXPECT_TRUE(boss()._sparks->emitting || boss()._sparks->countLiving() > 0);
     for (const auto& b : blocks()) EXPECT_DOUBLE_EQ(b->the_velocity, 0);
     // The conveyor stops with it.
-    PlayState::_p->x = 100;
+    const double from = agentX();
     update(30);
-    EXPECT_DOUBLE_EQ(PlayState::_p->x, 100);
+    EXPECT_DOUBLE_EQ(agentX(), from);
 }
 
 TEST_F(Boss3Test, TakenAwayAliveItStillFlashesAndEndsTheFightAndItsPiecesGo) {

@@ -534,14 +534,17 @@ TEST_F(Boss6Test, TheStingerSwaysOnlyFromTheFallOfTheWallsToTheDeath) {
     }
 }
 
-TEST_F(Boss6Test, TheLastLinkSitsOnTheAnchorAfterEveryDrawAndNoLinkEverLeavesTheHall) {
+TEST_F(Boss6Test, TheLastLinkStaysWithinTenPixelsOfTheAnchorAndNoLinkEverLeavesTheHall) {
     const double roomW = PlayState::_room->mapWalls->width, roomH = PlayState::_room->mapWalls->height;
     constexpr double LINK = 2 * TailSegment::HALF;
+    int pushedOff = 0;
     auto check = [&] {
         const EnemyBoss6Tail& tail = *boss()._stinger;
         const TailSegment& last = *tail.segments.back();
-        EXPECT_DOUBLE_EQ(last.centerX(), boss().x + 65);
-        EXPECT_DOUBLE_EQ(last.centerY(), boss().y + 14);
+        // Put on the anchor by the draw, then maybe pushed by its neighbour.
+        const double off = std::hypot(last.centerX() - (boss().x + 65), last.centerY() - (boss().y + 14));
+        EXPECT_LE(off, 10 + 1e-9);
+        if (off > 0) ++pushedOff;
         for (const auto& link : tail.segments) {
             ASSERT_TRUE(std::isfinite(link->x) && std::isfinite(link->y));
             // Inside the hall: the end of the machine's sway carries the
@@ -565,6 +568,44 @@ TEST_F(Boss6Test, TheLastLinkSitsOnTheAnchorAfterEveryDrawAndNoLinkEverLeavesThe
     for (int i = 0; i < 60 * 8; ++i) {
         drawnStep();
         check();
+    }
+    EXPECT_GT(pushedOff, 0);
+}
+
+TEST_F(Boss6Test, TheLinkBeforeTheLastDrawsInTowardItAndPushesItOffTheAnchorWhenNearerThanTen) {
+    stepUntil(State::FirstPhase);
+    EnemyBoss6Tail& tail = *boss()._stinger;
+    TailSegment& last = *tail.segments.back();
+    TailSegment& before = *tail.segments[tail.segments.size() - 2];
+    const double r = std::sqrt(0.5);
+    struct Case {
+        const char* what;
+        double linkDx;           // the link before the last, right of the anchor
+        double linkAfter;        // where it ends, right of the anchor
+        double pushX, pushY;     // where the last link ends, from the anchor
+    };
+    const Case cases[] = {
+        {"4 away: pushed 6 at 45 degrees off the line", 4, 4, -6 * r, 6 * r},
+        {"8 away: drawn in to 6, then the last pushed 2", 8, 6, -2 * r, 2 * r},
+        {"exactly 10 away: drawn in, no push", 10, 6, 0, 0},
+        {"12 away: drawn in, no push", 12, 6, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const double ax = 200, ay = 60;
+        last.setCenterX(ax);
+        last.setCenterY(ay);
+        before.setCenterX(ax + c.linkDx);
+        before.setCenterY(ay);
+        before.fixBounds();
+        EXPECT_NEAR(before.centerX(), ax + c.linkAfter, 1e-9);
+        EXPECT_NEAR(before.centerY(), ay, 1e-9);
+        EXPECT_NEAR(last.centerX(), ax + c.pushX, 1e-9);
+        EXPECT_NEAR(last.centerY(), ay + c.pushY, 1e-9);
+        // The last link itself moves nothing.
+        const double bx = before.x;
+        last.fixBounds();
+        EXPECT_EQ(before.x, bx);
     }
 }
 

@@ -57,7 +57,7 @@ const std::vector<ImageSpec>& inventory() {
         {"assets/images/top_border.png", 32, 32, 32, 32, 1, OPAQUE},
         {"assets/images/bottom_border.png", 32, 32, 32, 32, 1, OPAQUE},
         {"assets/bmfonts/zepto-font-8-export.png", 128, 32, 128, 32, 1},
-        {"assets/bmfonts/nokia-font-8-export.png", 64, 16, 64, 16, 1},
+        {"assets/bmfonts/nokia-font-8-export.png", 64, 32, 64, 32, 1},
         {"assets/bmfonts/intro_font-export.png", 47, 48, 47, 48, 1},
         // level: pickups, tiles, backdrops, particles
         {"assets/images/uparrow.png", 16, 8, 8, 8, 2},

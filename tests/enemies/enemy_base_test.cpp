@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "enemy_fixture.hpp"
 #include "engine/camera.hpp"
@@ -378,23 +379,33 @@ TEST_F(EnemyTest, EnteringAndLeavingWaterSplashesAtTheLastPosition) {
     enter(d);
     auto e = loose(80, 0);
     e->_change_counter = 100;  // no movement decision meddles with the velocity
+    // Where the splashes are, oldest first.
     auto splashes = [] {
-        int n = 0;
+        std::vector<engine::Point> at;
         for (auto& m : PlayState::lyrSplashes->members)
-            if (m && m->exists) ++n;
-        return n;
+            if (auto s = std::dynamic_pointer_cast<Splash>(m); s && s->exists) at.push_back({s->x, s->y});
+        return at;
     };
+    e->x = 81.75;  // a fraction the splash drops
     e->update(STEP);
     EXPECT_FALSE(e->isInWater);
-    EXPECT_EQ(splashes(), 0);
-    e->setPosition(80, 18);  // into the surface row
+    EXPECT_TRUE(splashes().empty());
+    // Each splash is at the position before the frame's move (x, and y plus
+    // half the 11-pixel height, truncated), on that point's 8-pixel row: the
+    // first at (81, 0 + 5.5), wherever the enemy has been put since.
+    e->setPosition(81.75, 18);  // into the surface row
     e->update(STEP);
     EXPECT_TRUE(e->isInWater);
-    EXPECT_EQ(splashes(), 1);
-    e->setPosition(80, 2);
+    ASSERT_EQ(splashes().size(), 1u);
+    EXPECT_EQ(splashes()[0].x, 81);
+    EXPECT_EQ(splashes()[0].y, 0);
+    // Leaving: the position before was (81.75, 18), its middle at 23.5, so row 16.
+    e->setPosition(81.75, 2);
     e->update(STEP);
     EXPECT_FALSE(e->isInWater);
-    EXPECT_EQ(splashes(), 2);
+    ASSERT_EQ(splashes().size(), 2u);
+    EXPECT_EQ(splashes()[1].x, 81);
+    EXPECT_EQ(splashes()[1].y, 16);
     // Water slows an ordinary enemy once a frame.
     e->setPosition(80, 26);
     e->velocity = {50, 50};

@@ -1,7 +1,8 @@
 // The hazards of the rooms: nothing hurts them, steam never hurts, static
 // ones skip the world bounds and the water, the fireball's leap cycle and its
 // harmless hidden fall, the steam vent's puffs and the shuttle spike's
-// bounces between two walls.
+// bounces between two walls; in a frozen game the fireball's, the vent's and
+// the fish's own steps run on while their motion stops.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "enemies/EnemyFireball.hpp"
+#include "enemies/EnemyFish.hpp"
 #include "enemies/EnemyLava.hpp"
 #include "enemies/EnemyLavaFalls.hpp"
 #include "enemies/EnemyLavaFlow.hpp"
@@ -340,4 +342,61 @@ TEST_F(HazardTest, AShuttleSpikeBouncesBetweenTwoWallsAtFullSpeedForEver) {
         EXPECT_NEAR(turns[k].second, want[k].x, 1);
     }
     EXPECT_DOUBLE_EQ(s->health, 1);
+}
+
+TEST_F(HazardTest, InAFrozenGameTheirOwnStepsRunOnAndOnlyTheMotionStops) {
+    // Thirty frozen steps, then one free step.
+    struct Case {
+        const char* what;
+        std::function<std::shared_ptr<Enemy>()> place;
+        std::function<void(Enemy&)> frozen;  // checked after the frozen steps
+        bool movesAfter;
+    };
+    const Case cases[] = {
+        {"a fireball starts its leap on the rest line",
+         [&] {
+             auto f = place<EnemyFireball>(80, 40);
+             f->_timer = -STEP / 2;
+             return f;
+         },
+         [](Enemy& e) {
+             auto& f = static_cast<EnemyFireball&>(e);
+             EXPECT_TRUE(f.visible);
+             EXPECT_NEAR(f._timer, EnemyFireball::RISE_FROM + 29 * STEP, 1e-9);
+             EXPECT_DOUBLE_EQ(f.velocity.y, -EnemyFireball::MAX_FALL);
+         },
+         true},
+        {"a steam vent's clock runs",
+         [&] {
+             auto v = place<EnemySteam>(80, 40);
+             v->stimer = 0;
+             return v;
+         },
+         [](Enemy& e) { EXPECT_NEAR(static_cast<EnemySteam&>(e).stimer, 30 * STEP, 1e-9); }, false},
+        {"a fish out of the water leaps",
+         [&] { return place<EnemyFish>(80, 40); },
+         [](Enemy& e) {
+             auto& f = static_cast<EnemyFish&>(e);
+             EXPECT_TRUE(f._justJumped);
+             EXPECT_TRUE(f.velocity.y == EnemyFish::LEAP_HIGH || f.velocity.y == EnemyFish::LEAP_LOW) << f.velocity.y;
+             EXPECT_DOUBLE_EQ(f.acceleration.y, EnemyFish::GRAVITY);
+         },
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::shared_ptr<Enemy> e = c.place();
+        const double x = e->x, y = e->y;
+        const int frame = e->frame();
+        Globals::Freeze = true;
+        steps(30);
+        Globals::Freeze = false;
+        EXPECT_EQ(e->x, x);
+        EXPECT_EQ(e->y, y);
+        EXPECT_EQ(e->frame(), frame);
+        c.frozen(*e);
+        steps(1);
+        EXPECT_EQ(e->x != x || e->y != y, c.movesAfter);
+        clearEnemies();
+    }
 }

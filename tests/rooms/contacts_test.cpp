@@ -110,7 +110,7 @@ TEST_F(ContactTest, ASideContactHurtsAndThrowsThePlayerAwayUnlessItIsInvulnerabl
     EXPECT_EQ(p.health, 3);
 }
 
-TEST_F(ContactTest, AKilledEnemyIsCountedOnceAndItsCellCleared) {
+TEST_F(ContactTest, AKilledEnemyIsCountedOnceOnlyWhereTheTotalCountsItAndItsCellCleared) {
     auto e = firstEnemy();
     RoomDef& def = *PlayState::rooms[40];
     ASSERT_EQ(def.EnemyDefs[2][3], 1);
@@ -125,21 +125,43 @@ TEST_F(ContactTest, AKilledEnemyIsCountedOnceAndItsCellCleared) {
     EXPECT_EQ(count()[1], killed + 1);
     EXPECT_EQ((*Globals::Events)["killed_enemy"], 1);
 
-    // An enemy whose cell is already clear (spawned by a boss) counts nothing;
-    // a boss part on a live cell records the kill but is not counted.
-    Enemy spawned(3 * 8, 2 * 8, "assets/images/enemy_foot.png", 1, 12, 12);
-    state->enemyKilled(spawned);
-    spawned.health = 0;
-    state->enemyKilled(spawned);
-    EXPECT_EQ(count()[1], killed + 1);
-    def.EnemyDefs[0][0] = 7;
-    Enemy part(0, 0, "assets/images/enemy_foot.png", 1, 12, 12);
-    part.isBoss = true;
-    part.health = 0;
-    state->enemyKilled(part);
-    EXPECT_EQ(def.EnemyDefs[0][0], 0);
-    EXPECT_EQ(count()[1], killed + 1);
-    EXPECT_EQ((*Globals::Events)["killed_enemy"], 2);
+    // Any other death at a cell: a kill is counted only for a code the
+    // level's total counts (1-9 and 18 up), so the share never passes 100 %.
+    struct Case {
+        const char* what;
+        std::int32_t code;  // of the cell the dead enemy spawned on
+        bool boss;
+        bool booked;   // the telemetry event and the cell cleared
+        bool counted;  // one more kill
+    };
+    const Case cases[] = {
+        {"a summoned enemy on a clear cell", 0, false, false, false},
+        {"a summoned enemy on a soldier's cell", 1, false, true, true},
+        {"a summoned enemy on code 9", 9, false, true, true},
+        {"a summoned enemy on spikes", 10, false, true, false},
+        {"a summoned enemy on the empty code 13", 13, false, true, false},
+        {"a summoned enemy on a shuttle spike", 17, false, true, false},
+        {"a summoned enemy on a fish's cell", 18, false, true, true},
+        {"a boss part on a soldier's cell", 7, true, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        def.EnemyDefs[0][0] = c.code;
+        const int before = count()[1];
+        const int events = (*Globals::Events)["killed_enemy"];
+        Enemy dead(0, 0, "assets/images/enemy_foot.png", 1, 12, 12);
+        dead.isBoss = c.boss;
+        state->enemyKilled(dead);  // still alive: nothing
+        EXPECT_EQ(def.EnemyDefs[0][0], c.code);
+        dead.health = 0;
+        state->enemyKilled(dead);
+        EXPECT_EQ(def.EnemyDefs[0][0], c.booked ? 0 : c.code);
+        EXPECT_EQ((*Globals::Events)["killed_enemy"], events + (c.booked ? 1 : 0));
+        EXPECT_EQ(count()[1], before + (c.counted ? 1 : 0));
+        // Once booked, a second death there changes nothing.
+        state->enemyKilled(dead);
+        EXPECT_EQ(count()[1], before + (c.counted ? 1 : 0));
+    }
 }
 
 TEST_F(ContactTest, AShotOnAnEnemyInItsCooldownIsStillConsumed) {

@@ -299,6 +299,19 @@ TEST_F(Bindings, BindingsWithoutANameShowTheirNumber) {
         };
         BindingList& list = c.pads ? static_cast<BindingList&>(openPads(damaged)) : openKeys(damaged);
         EXPECT_EQ(caption(list, Globals::KEY_JUMP), c.caption);
+        // Every label is shown anew when the list comes back into view, an
+        // unbound pad control's too, so a label never names a button the
+        // control no longer has. The binding changes behind the list's back;
+        // a capture of another row brings the list back.
+        (c.pads ? Globals::BTN_BINDS : Globals::KEY_BINDS)[Globals::KEY_RIGHT] = c.binding;
+        clickOn(*list.btnArr()[ROW_UP]);
+        step();
+        // The pad's capture is cancelled by Escape; the keyboard's takes up's own key again.
+        tap(c.pads ? key::ESCAPE : Globals::DEFAULT_KEYS_UP);
+        step();
+        ASSERT_EQ(list.subState(), nullptr);
+        EXPECT_EQ(caption(list, Globals::KEY_RIGHT), c.caption);
+        EXPECT_EQ(caption(list, Globals::KEY_JUMP), c.caption);
         TearDown();
         SetUp();
     }

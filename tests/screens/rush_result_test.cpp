@@ -1,7 +1,8 @@
 // The boss-rush result: the time texts, the initials entry, the run placed
 // in the table of ten best times (ties within a second keep the older row
-// above), the table shown with the new row highlighted, stored tables that a
-// damaged save holds, and leaving, which marks the rush cleared and saves.
+// above), the table shown with the first row of the run's exact time
+// highlighted, stored tables that a damaged save holds, and leaving, which
+// marks the rush cleared and saves.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -215,17 +216,20 @@ TEST_F(RushResultTest, FiveMinutesWithoutConfirmingEndTheEntryWithTheLettersSoFa
     EXPECT_DOUBLE_EQ(first.score, 200);
 }
 
-TEST_F(RushResultTest, TheTableShowsTenRowsWithTheNewOneHighlightedAndAnIconEachInView) {
+TEST_F(RushResultTest, TheTableShowsTenRowsWithTheFirstRowOfTheRunsTimeHighlightedAndAnIconEachInView) {
+    // The default table: 360, 390, ... 630 seconds; row 1 is the second agent's.
     struct Case {
         const char* what;
         double time;
         int difficulty, agent;
+        int placed;       // where the new row went; -1: dropped
         int highlighted;  // -1: none
     };
     const Case cases[] = {
-        {"a new best time on easy", 83.25, 0, 0, 0},
-        {"equal to a stored row on hard, by the second agent", 390, 1, 1, 2},
-        {"too slow for the table", 1000, 0, 1, -1},
+        {"a new best time on easy", 83.25, 0, 0, 0, 0},
+        {"equal to a stored row on hard, by the second agent: the stored row above is highlighted", 390, 1, 1, 2, 1},
+        {"equal to the stored tenth row: dropped, yet the stored row is highlighted", 630, 0, 0, -1, 9},
+        {"too slow for the table", 1000, 0, 1, -1, -1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -237,8 +241,12 @@ TEST_F(RushResultTest, TheTableShowsTenRowsWithTheNewOneHighlightedAndAnIconEach
         ASSERT_EQ(screen->phase, BossRushEnd::Phase::TABLE);
         ASSERT_EQ(screen->rows.size(), 10u);
         ASSERT_EQ(screen->icons.size(), 10u);
-        EXPECT_EQ(screen->newRow, c.highlighted);
+        EXPECT_EQ(screen->highlightedRow, c.highlighted);
         const std::vector<Row> table = Globals::getBossScores(c.difficulty);
+        if (c.placed >= 0)
+            EXPECT_EQ(table[static_cast<std::size_t>(c.placed)], (Row{c.agent, "   ", c.time}));
+        else
+            EXPECT_EQ(table, defaults());
         for (std::size_t i = 0; i < 10; ++i) {
             const GameFont& row = *screen->rows[i];
             EXPECT_EQ(row.text(), BossRushEnd::rowText(int(i) + 1, table[i]));
@@ -251,7 +259,7 @@ TEST_F(RushResultTest, TheTableShowsTenRowsWithTheNewOneHighlightedAndAnIconEach
         }
         if (c.highlighted >= 0) {
             const GameFont& row = *screen->rows[static_cast<std::size_t>(c.highlighted)];
-            EXPECT_EQ(table[static_cast<std::size_t>(c.highlighted)], (Row{c.agent, "   ", c.time}));
+            EXPECT_EQ(table[static_cast<std::size_t>(c.highlighted)].score, c.time);
             ASSERT_TRUE(screen->rainbow);
             EXPECT_EQ(screen->rainbow->target().get(), &row);
             EXPECT_DOUBLE_EQ(screen->effRain->alpha, 0.66);
@@ -262,7 +270,6 @@ TEST_F(RushResultTest, TheTableShowsTenRowsWithTheNewOneHighlightedAndAnIconEach
         } else {
             EXPECT_FALSE(screen->rainbow);
             EXPECT_FALSE(screen->scorePointer);
-            EXPECT_EQ(table, defaults());
         }
         // The other difficulty's table is untouched.
         EXPECT_EQ(Globals::getBossScores(1 - c.difficulty), defaults());

@@ -1,7 +1,9 @@
 // The maker splash: its fixed length whatever is pressed, the one-time
-// set-up, the discs and the bubble burst.
+// set-up, the discs and the bubble burst; the volume keys, which neither the
+// splash nor the story intro reads.
 #include <gtest/gtest.h>
 
+#include "screens/SecretIntroState.hpp"
 #include "screens/SplashState.hpp"
 #include "story_fixture.hpp"
 
@@ -101,4 +103,33 @@ TEST_F(Splash, TheMascotRisesInABubbleBurstThenTheDiscsGrowInTurn) {
     // 0.66 s in (the 40th step counting the first).
     EXPECT_NEAR(burstStep + 1, 40, 1);
     EXPECT_EQ(bubbleSounds, 1);
+}
+
+TEST_F(Splash, TheSplashAndTheStoryIntroLeaveTheVolumesAndTheMuteAlone) {
+    for (bool intro : {false, true}) {
+        SCOPED_TRACE(intro ? "intro" : "splash");
+        ASSERT_TRUE(intro ? start<SecretIntroState>() != nullptr : start<SplashState>() != nullptr);
+        Globals::set_volumeFX(0.5);
+        Globals::set_volumeMusic(0.5);
+        // Tapped, then held long enough to repeat, each key in turn.
+        for (int code : {Globals::DEFAULT_KEYS_VOL_DOWN, Globals::DEFAULT_KEYS_VOL_UP, Globals::DEFAULT_KEYS_VOL_MUTE}) {
+            tap(code);
+            key(code, true);
+            step(60);
+            key(code, false);
+            step();
+        }
+        EXPECT_DOUBLE_EQ(Globals::volumeFX, 0.5);
+        EXPECT_DOUBLE_EQ(Globals::volumeMusic, 0.5);
+        EXPECT_FALSE(game().sound->muted());
+        EXPECT_FALSE(inMenu());
+        // The menu that follows (the intro skipped) hears them.
+        tap(Globals::DEFAULT_KEYS_JUMP);
+        ASSERT_GT(stepsToMenu(600), 0);
+        step();
+        tap(Globals::DEFAULT_KEYS_VOL_DOWN);
+        EXPECT_NEAR(Globals::volumeFX, 0.4, 1e-9);
+        TearDown();
+        SetUp();
+    }
 }

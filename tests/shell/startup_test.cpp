@@ -4,6 +4,8 @@
 
 #include <set>
 
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -127,4 +129,33 @@ TEST(Simulator, ARelativeShotPathIsWrittenWhereTheSimulatorWasStarted) {
     EXPECT_TRUE(f.good());
     std::remove((dir + "/relative.png").c_str());
     rmdir(dir.c_str());
+}
+
+// A key a script holds from its step 0 counts from step 0: the game keeps
+// what was pressed before its first state opened. The same walk begun a
+// step later ends a step later, at the same place.
+TEST(Simulator, AScriptsKeysCountFromStepZero) {
+    const std::string dir = testing_support::makeTempDir();
+    auto agentAt = [](const std::string& trace, long step, const char* field) {
+        const std::string head = "{\"step\":" + std::to_string(step) + ",\"type\":\"agent\"";
+        const auto at = trace.find(head);
+        if (at == std::string::npos) return -999.0;
+        const auto f = trace.find(std::string("\"") + field + "\":", at);
+        return std::stod(trace.substr(f + std::strlen(field) + 3));
+    };
+    auto walk = [&](long from) {
+        const std::string script = dir + "/walk" + std::to_string(from) + ".txt";
+        std::ofstream(script) << from << "-" << from + 9 << " RIGHT\n";
+        auto r = runProcess("XDG_DATA_HOME='" + dir + "' " + simPath() + " --start level:0 --frames 12 --trace-agent 1" +
+                            " --script '" + script + "' --trace -");
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+        std::remove(script.c_str());
+        return r.out;
+    };
+    const std::string fromZero = walk(0), fromOne = walk(1);
+    EXPECT_GT(agentAt(fromZero, 0, "vx"), 0) << fromZero;
+    EXPECT_EQ(agentAt(fromOne, 0, "vx"), 0) << fromOne;
+    EXPECT_GT(agentAt(fromZero, 9, "x"), agentAt(fromZero, 0, "x"));
+    EXPECT_EQ(agentAt(fromZero, 9, "x"), agentAt(fromOne, 10, "x"));
+    std::filesystem::remove_all(dir);
 }

@@ -14,7 +14,7 @@
 #include "engine/group.hpp"
 #include "engine/keyboard.hpp"
 #include "engine/object.hpp"
-#include "../play/sim_run.hpp"
+#include "sim_run.hpp"
 #include "soak.hpp"
 
 using sim_run::Event;

@@ -62,6 +62,8 @@ protected:
     // A click of the left button on view pixel (x, y): pointer there for a
     // step, button down for a step, up in the next.
     void click(double x, double y);
+    // The headless game, for a test that draws the view and reads it back.
+    testing_support::HeadlessGame& headless() { return *game_; }
 
     std::shared_ptr<PlayState> state;
 

@@ -93,6 +93,7 @@ TEST(FontCompiler, FaultsNameTheLine) {
         {"advance Q 3\nglyphs A\n  #\n  #\n  #\n  #\n", ":10: 'advance' for a glyph that is not drawn"},
         {"glyphs A\n  #\n  #\n  #\n  #\nglyphs A\n  #\n  #\n  #\n  #\n", "drawn twice"},
         {"wiggle 2\n", ":10: unknown command 'wiggle'"},
+        {"edge black\n", ":10: 'edge' takes a colour as RRGGBB"},
     };
     for (const Case& c : cases) {
         std::string e = error(h + c.body);
@@ -124,4 +125,47 @@ TEST(FontCompiler, DescriptorIsAngelCodeXml) {
     ASSERT_TRUE(tab);
     EXPECT_EQ(tab.attribute("width").as_int(), 0);
     EXPECT_EQ(tab.attribute("xadvance").as_int(), 12);
+}
+
+TEST(FontCompiler, AnEdgeSurroundsEveryGlyphWithinItsRows) {
+    // A 1x2 bar in the middle of a 3-wide cell, and one touching the cell's
+    // left side: the edge reaches one column outside the drawing (x offset
+    // -1) and the rows above and below, but never beyond the drawing's rows.
+    artkit::FontSource f = font("page 16 8\nedge 102030", R"(glyphs i l
+  ... #..
+  .#. #..
+  .#. ...
+  ... ...
+)");
+    const artkit::Glyph* i = f.find('i');
+    const artkit::Glyph* l = f.find('l');
+    ASSERT_TRUE(i && l);
+    EXPECT_EQ(i->boxX, 0);
+    EXPECT_EQ(i->boxY, 0);
+    EXPECT_EQ(i->boxW, 3);
+    EXPECT_EQ(i->boxH, 4);
+    EXPECT_EQ(l->boxX, -1);  // the edge left of the drawing
+    EXPECT_EQ(l->boxY, 0);   // no row above the drawing's first
+    EXPECT_EQ(l->boxW, 3);
+    EXPECT_EQ(l->boxH, 3);
+    EXPECT_EQ(i->advance, 4);  // the advance stays the drawing's
+
+    artkit::Canvas page = artkit::renderPage(f);
+    int white = 0, edge = 0;
+    for (auto p : page.pixels()) {
+        white += p == 0xFFFFFFFFu;
+        edge += p == 0xFF102030u;
+    }
+    EXPECT_EQ(white, 4);
+    EXPECT_EQ(edge, 3 * 4 - 2 + 3 * 3 - 2);
+    std::string xml = artkit::descriptorXml(f, "tiny.png");
+    EXPECT_NE(xml.find("xoffset=\"-1\""), std::string::npos);
+
+    // Drawn as text, the edge takes the font's colour and the glyph the text's.
+    artkit::Canvas c(8, 4);
+    artkit::drawText(c, f, 1, 0, "l", 0xFF00FF00u);
+    EXPECT_EQ(c.get(1, 0), 0xFF00FF00u);
+    EXPECT_EQ(c.get(0, 0), 0xFF102030u);
+    EXPECT_EQ(c.get(2, 2), 0xFF102030u);
+    EXPECT_EQ(c.get(3, 0), 0u);
 }

@@ -205,7 +205,10 @@ TEST(GameFont, TheGameFontsReadAsDescribed) {
 
     GameFont time("12:34.5", GameFont::FONT_NOKIA);
     EXPECT_EQ(time.frameHeight(), 8);
-    int expected = 0;
+    // The counters' black edge reaches a pixel left of the first digit, so a
+    // line measures that pixel more than its advances.
+    EXPECT_EQ(nokia->minOffsetX(), -1);
+    int expected = 1;
     for (char c : std::string("12:34.5")) expected += *nokia->charAdvance(c);
     EXPECT_EQ(time.frameWidth(), expected);
     BitmapFont::clearCache();

@@ -15,6 +15,15 @@ const Glyph* FontSource::find(int code) const {
     return it != glyphs.end() && it->code == code ? &*it : nullptr;
 }
 
+bool Glyph::isSet(int x, int y) const {
+    return x >= 0 && x < drawW && y >= 0 && y < drawH && bits[static_cast<size_t>(y) * drawW + x];
+}
+
+bool Glyph::isEdge(int x, int y) const {
+    return !edge.empty() && x >= -1 && x <= drawW && y >= 0 && y < drawH &&
+           edge[static_cast<size_t>(y) * (drawW + 2) + x + 1];
+}
+
 namespace {
 
 int glyphCode(const std::string& name, const std::string& where, int line) {
@@ -34,17 +43,34 @@ int glyphCode(const std::string& name, const std::string& where, int line) {
     fail(where, line, "bad glyph name '" + name + "' (one character, space, tab or U+XXXX)");
 }
 
-void computeBox(Glyph& g) {
-    int x0 = g.drawW, y0 = g.drawH, x1 = -1, y1 = -1;
+// The edge is every unset pixel next to a set one (8 neighbours), one column
+// wider on each side than the drawing but never above or below it: a glyph
+// keeps the line height, and its top and bottom rows are where the line's own
+// margin is.
+void computeEdge(Glyph& g) {
+    const int w = g.drawW + 2;
+    g.edge.assign(static_cast<size_t>(w) * g.drawH, false);
     for (int y = 0; y < g.drawH; ++y)
-        for (int x = 0; x < g.drawW; ++x)
-            if (g.bits[static_cast<size_t>(y) * g.drawW + x]) {
+        for (int x = -1; x <= g.drawW; ++x) {
+            if (g.isSet(x, y)) continue;
+            bool near = false;
+            for (int dy = -1; dy <= 1 && !near; ++dy)
+                for (int dx = -1; dx <= 1 && !near; ++dx) near = g.isSet(x + dx, y + dy);
+            g.edge[static_cast<size_t>(y) * w + x + 1] = near;
+        }
+}
+
+void computeBox(Glyph& g) {
+    int x0 = g.drawW + 1, y0 = g.drawH, x1 = -2, y1 = -1;
+    for (int y = 0; y < g.drawH; ++y)
+        for (int x = -1; x <= g.drawW; ++x)
+            if (g.isSet(x, y) || g.isEdge(x, y)) {
                 x0 = std::min(x0, x);
                 y0 = std::min(y0, y);
                 x1 = std::max(x1, x);
                 y1 = std::max(y1, y);
             }
-    if (x1 < 0) {
+    if (x1 < -1) {
         g.boxX = g.boxY = g.boxW = g.boxH = 0;
         return;
     }
@@ -109,6 +135,13 @@ FontSource parseFont(const std::string& text, const std::string& where) {
         else if (cmd == "height") { need(1); f.height = num(1, 1, 64); }
         else if (cmd == "spacing") { need(1); f.spacing = num(1, 0, 16); }
         else if (cmd == "padding") { need(1); f.padding = num(1, 0, 16); }
+        else if (cmd == "edge") {
+            need(1);
+            const std::string& hex = w[1];
+            if (hex.size() != 6 || hex.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos)
+                fail(where, lineNo, "'edge' takes a colour as RRGGBB");
+            f.edgeColor = 0xFF000000u | static_cast<Color>(std::stoul(hex, nullptr, 16));
+        }
         else if (cmd == "page") { need(2); f.pageW = num(1, 1, 4096); f.pageH = num(2, 1, 4096); }
         else if (cmd == "advance") {
             need(2);
@@ -162,6 +195,7 @@ FontSource parseFont(const std::string& text, const std::string& where) {
     if (f.glyphs.empty()) fail(where, 0, "the font has no glyphs");
     std::sort(f.glyphs.begin(), f.glyphs.end(), [](const Glyph& a, const Glyph& b) { return a.code < b.code; });
     for (Glyph& g : f.glyphs) {
+        if (f.edgeColor) computeEdge(g);
         computeBox(g);
         g.advance = g.drawW + f.spacing;
     }
@@ -180,9 +214,12 @@ Canvas renderPage(const FontSource& f) {
     Canvas page(f.pageW, f.pageH);
     for (const Glyph& g : f.glyphs)
         for (int y = 0; y < g.boxH; ++y)
-            for (int x = 0; x < g.boxW; ++x)
-                if (g.bits[static_cast<size_t>(g.boxY + y) * g.drawW + g.boxX + x])
+            for (int x = 0; x < g.boxW; ++x) {
+                if (g.isSet(g.boxX + x, g.boxY + y))
                     page.set(g.pageX + x, g.pageY + y, 0xFFFFFFFFu);
+                else if (g.isEdge(g.boxX + x, g.boxY + y))
+                    page.set(g.pageX + x, g.pageY + y, f.edgeColor);
+            }
     return page;
 }
 
@@ -250,11 +287,13 @@ void drawText(Canvas& c, const FontSource& f, int x, int y, const std::string& l
         const Glyph* g = f.find(ch);
         if (!g) continue;
         for (int gy = 0; gy < g->drawH; ++gy)
-            for (int gx = 0; gx < g->drawW; ++gx)
-                if (g->bits[static_cast<size_t>(gy) * g->drawW + gx])
-                    for (int sy = 0; sy < scale; ++sy)
-                        for (int sx = 0; sx < scale; ++sx)
-                            c.blend(pen + gx * scale + sx, y + gy * scale + sy, color);
+            for (int gx = -1; gx <= g->drawW; ++gx) {
+                const bool set = g->isSet(gx, gy);
+                if (!set && !g->isEdge(gx, gy)) continue;
+                for (int sy = 0; sy < scale; ++sy)
+                    for (int sx = 0; sx < scale; ++sx)
+                        c.blend(pen + gx * scale + sx, y + gy * scale + sy, set ? color : f.edgeColor);
+            }
         pen += g->advance * scale;
     }
 }

@@ -268,7 +268,8 @@ void EnemyBoss3::launchBlocks(double elapsed) {
 
 void EnemyBoss3::scroll(double elapsed) {
     const double d = _room_speed * elapsed;
-    if (PlayState::_p) PlayState::_p->x += d;
+    // The agent rides the conveyor in its own step, where the walls stop it.
+    if (PlayState::_p) PlayState::_p->carry(d, 0);
     for (auto* floor : {&_floor1, &_floor2})
         if (*floor) slide(**floor, d, FLOOR_WRAP_AT, FLOOR_WRAP_TO);
     for (auto* far : {&_back1, &_back2})

@@ -112,8 +112,9 @@ void TailSegment::fixBounds() {
     const double fx = follower->centerX(), fy = follower->centerY();
     const double d = std::hypot(fx - centerX(), fy - centerY());
     if (d > maxDist) moveAlong(*this, centerX(), centerY(), fx, fy, d - maxDist);
-    // The pinned last link is never pushed off its anchor.
-    if (d < minDist && !follower->isLast) moveAlong(*follower, centerX(), centerY(), fx, fy, minDist - d, PUSH_TURN);
+    // The pinned last link is pushed too; the next draw's first pass puts it
+    // back on its anchor, so the chain's end shows it off by at most minDist.
+    if (d < minDist) moveAlong(*follower, centerX(), centerY(), fx, fy, minDist - d, PUSH_TURN);
 }
 
 // ---- The stinger ----

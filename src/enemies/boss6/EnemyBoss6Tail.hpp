@@ -12,8 +12,9 @@
 // boss's back towards the stinger, each link is drawn in to within 6 of the
 // link after it and pushes that one out at 45 degrees when they are nearer
 // than 10. Since both bounds cannot hold, the links move on every draw: the
-// chain writhes. The last link is pinned to the anchor and nothing moves it
-// (not even its neighbour's push). The solve runs in the draw, so it runs
+// chain writhes. The last link is put on the anchor by every draw's first
+// pass; its neighbour's push in the second pass may move it off again by up
+// to 10 pixels, and that is where it is drawn. The solve runs in the draw, so it runs
 // once per rendered frame and also while the level is drawn under the pause;
 // the links' own layer is drawn before the stinger, so they show the last
 // draw's solution.
