@@ -38,7 +38,6 @@ constexpr double BOMB_GRAVITY = 200;
 constexpr double BOMB_LIFE = 7.0;
 
 constexpr double DEATH_FLASH = 3.0;
-constexpr double DEAD_HEALTH = -20;
 
 }  // namespace
 
@@ -113,7 +112,7 @@ void EnemyBoss1::update(double elapsed) {
         Enemy::update(elapsed);
         return;
     }
-    Globals::boss_health = health;
+    Globals::setBossHealth(health);
     _hurt_counter.tick(elapsed);
 
     machine.runInOrder({State::Sink, State::UnderFloor, State::MoveUnder, State::Surface, State::Entrance},
@@ -239,7 +238,7 @@ void EnemyBoss1::kill() {
     if (health > 0) {
         // Killed without being worn down: no show, but the fight is over.
         Enemy::kill();
-        Globals::boss_health = DEAD_HEALTH;
+        Globals::bossDefeated();
         return;
     }
     engine::G::camera().flash(0xFFFFFFFF, DEATH_FLASH);
@@ -253,7 +252,7 @@ void EnemyBoss1::kill() {
     // The death animation stays on screen; update hides the boss when it ends.
     exists = true;
     if (PlayState::lyrBullets) PlayState::lyrBullets->forEachAlive([](engine::Basic& shot) { shot.kill(); });
-    Globals::boss_health = DEAD_HEALTH;
+    Globals::bossDefeated();
 }
 
 void EnemyBoss1::onDestroy() {

@@ -110,7 +110,7 @@ void EnemyBoss4::update(double elapsed) {
         Enemy::update(elapsed);
         return;
     }
-    Globals::boss_health = health;
+    Globals::setBossHealth(health);
 
     runState(elapsed);
 
@@ -313,7 +313,7 @@ void EnemyBoss4::kill() {
             e->destroy();
         }
     }
-    Globals::boss_health = DEAD_HEALTH;
+    Globals::bossDefeated();
 }
 
 void EnemyBoss4::onDestroy() {

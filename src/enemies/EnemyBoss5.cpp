@@ -35,7 +35,6 @@ constexpr double ENTER_WAIT_MIN = 1, ENTER_WAIT_MAX = 3;
 constexpr int SPREAD_SHOTS = 3;
 constexpr double SPREAD_STEP = 30;
 constexpr double DEATH_FLASH_TIME = 3.0;
-constexpr double DEAD_HEALTH = 0;
 
 double radians(double degrees) { return degrees * std::numbers::pi / 180.0; }
 
@@ -152,7 +151,7 @@ void EnemyBoss5::update(double elapsed) {
         }
         return;
     }
-    Globals::boss_health = health;
+    Globals::setBossHealth(health);
     releaseBubbles();
     runState(elapsed);
     Enemy::update(elapsed);
@@ -354,12 +353,12 @@ void EnemyBoss5::kill() {
     if (_hurt_counter <= 0) {
         // Gone without a fight's end: no show, but the fight is over.
         Enemy::kill();
-        Globals::boss_health = DEAD_HEALTH;
+        Globals::bossDefeated();
         return;
     }
     Globals::playSound(Globals::SOUND_BIGEXPLOSION);
     engine::G::camera().flash(0xFFFFFFFF, DEATH_FLASH_TIME);
-    Globals::boss_health = DEAD_HEALTH;
+    Globals::bossDefeated();
     if (_sparks) {
         _sparks->setPosition(centre().x, centre().y);
         _sparks->start(true);

@@ -166,7 +166,7 @@ void Enemy::SetDifficulty(bool boss) {
     }
     if (!boss) return;
     if (bossHealthOverride) health = *bossHealthOverride;
-    Globals::boss_health = Globals::boss_max_health = health;
+    Globals::newBossHealth(health);
 }
 
 bool Enemy::isOnScreen(const engine::Camera& camera) const { return frameOnScreen(camera, SCREEN_MARGIN); }

@@ -179,7 +179,7 @@ void PlayState::DefineRooms() {
         rooms[number] = std::move(def);
     }
     // The boss rush counts nothing.
-    if (_current_level == 6) totals = {0, 0, 0, 0};
+    if (_current_level == Globals::BOSS_RUSH) totals = {0, 0, 0, 0};
     enemyCount.resize(_current_level + 1);
     enemyCount[_current_level] = totals;
 }
@@ -221,36 +221,25 @@ void PlayState::create() {
     _current_level = Globals::StartLevel;
     _current_room = 1;
 
-    Globals::bPowers = {};
-    Globals::rapid = Globals::spread = Globals::explode = 0;
+    Globals::setGunUpgrades(0, 0, 0);
     Globals::MaxHealth = 5;
     PRapid = PSpread = PExplode = PEK = PTK = 0;
     PMaxHealth = 5;
     EnabledPowers = {};
 
     const bool gun = Globals::playingAs == Globals::PLAYER_AGENT;
-    if (_current_level < 6 && Globals::isSaved()) {
+    if (_current_level < Globals::BOSS_RUSH && Globals::isSaved()) {
         const auto d = static_cast<std::size_t>(Globals::CurrentDifficulty);
         if (d < Globals::PowerUps.size())
             if (const engine::Value::Members* taken = Globals::PowerUps[d].members())
                 for (const auto& [key, value] : *taken) {
                     const std::string& kind = value.str();
-                    if (kind == "explode" && gun) {
-                        Globals::bPowers.push_back(2);
-                        ++Globals::explode;
-                    } else if (kind == "healthup") {
-                        ++Globals::MaxHealth;
-                    } else if (kind == "range" && gun) {
-                        Globals::bPowers.push_back(1);
-                        ++Globals::rapid;
-                    } else if (kind == "spread" && gun) {
-                        Globals::bPowers.push_back(3);
-                        ++Globals::spread;
-                    }
+                    if (kind == "healthup") ++Globals::MaxHealth;
+                    else if (gun) Globals::addGunUpgrade(Globals::gunUpgradeKind(kind));
                 }
         for (int i = 0; i < Globals::MEDAL_COUNT; ++i) EnabledPowers.push_back(Globals::powerEnabled(i));
     }
-    if (_current_level == 6) {
+    if (_current_level == Globals::BOSS_RUSH) {
         ++Globals::MaxHealth;
         if (gun) giveEveryGunUpgrade();
     }
@@ -419,9 +408,6 @@ void PlayState::onDeath() {
     engine::EventLog::emit("death", {{"room", _current_room}, {"x", px}, {"y", py}});
     Globals::Freeze = true;
 
-    Globals::rapid = PRapid;
-    Globals::spread = PSpread;
-    Globals::explode = PExplode;
     Globals::MaxHealth = PMaxHealth;
     restoreTempPowers();
     if (auto* count = levelCount()) {
@@ -433,10 +419,7 @@ void PlayState::onDeath() {
 
     _p->animation.play("normal", true);
 
-    Globals::bPowers = {};
-    Globals::bPowers.insert(Globals::bPowers.end(), static_cast<std::size_t>(std::max(0, Globals::rapid)), 1);
-    Globals::bPowers.insert(Globals::bPowers.end(), static_cast<std::size_t>(std::max(0, Globals::spread)), 3);
-    Globals::bPowers.insert(Globals::bPowers.end(), static_cast<std::size_t>(std::max(0, Globals::explode)), 2);
+    Globals::setGunUpgrades(PRapid, PSpread, PExplode);
 
     _p->reset(0, 0);
 
@@ -464,13 +447,10 @@ void PlayState::returnMenu() {
 bool PlayState::pauseReleased() { return UIControl::wasJustReleased({Globals::KEY_PAUSE}); }
 
 void PlayState::giveEveryGunUpgrade() {
-    Globals::bPowers.push_back(1);
-    ++Globals::rapid;
+    Globals::addGunUpgrade(Globals::GUN_RANGE);
     Globals::playSound(Globals::SOUND_POWER);
-    Globals::bPowers.push_back(3);
-    ++Globals::spread;
-    Globals::bPowers.push_back(2);
-    ++Globals::explode;
+    Globals::addGunUpgrade(Globals::GUN_SPREAD);
+    Globals::addGunUpgrade(Globals::GUN_EXPLODE);
 }
 
 void PlayState::fixWorldBounds() {
@@ -497,7 +477,7 @@ void PlayState::update(double elapsed) {
     }
 
     _playTimer += elapsed;
-    if (_current_level == 6) {
+    if (_current_level == Globals::BOSS_RUSH) {
         if (!Globals::Freeze && !Globals::PFreeze) _bossTimer += elapsed;
         updateTime();
     }
@@ -764,23 +744,14 @@ void PlayState::getTreasure(Player& player, Treasure& treasure) {
     const bool onCell = def && cellAt(def->TreasureDefs, row, column) > 0;
     const bool stays = type == "elevator" || type == "gunsign" || type == "beamsign" || type == "goldsign";
     if (onCell && treasure.alive && !stays) {
-        if (type == "explode") {
-            Globals::bPowers.push_back(2);
-            ++Globals::explode;
+        if (const int gun = Globals::gunUpgradeKind(type)) {
+            Globals::addGunUpgrade(gun);
             Globals::playSound(Globals::SOUND_POWER);
         } else if (type == "healthup") {
             ++Globals::MaxHealth;
             player.health += 1;
             Globals::playSound(Globals::SOUND_POWER);
             RedrawHealth();
-        } else if (type == "range") {
-            Globals::bPowers.push_back(1);
-            ++Globals::rapid;
-            Globals::playSound(Globals::SOUND_POWER);
-        } else if (type == "spread") {
-            Globals::bPowers.push_back(3);
-            ++Globals::spread;
-            Globals::playSound(Globals::SOUND_POWER);
         } else if (type == "treasure") {
             Globals::AddEvent("collected_gold", 1);
             Globals::playSound(Globals::SOUND_COIN);

@@ -79,7 +79,7 @@ void PlayState::createHud() {
     _treasure_text = hudText("0%", 137);
     _time_text = hudText("0:00.000", 0);
     _time_text->setX(w - _time_text->width - 12);
-    if (_current_level < 6) {
+    if (_current_level < Globals::BOSS_RUSH) {
         lyrHUD->add(_treasure_text);
         lyrHUD->add(_kills_text);
         lyrHUD->add(_treasure_count);

@@ -288,14 +288,16 @@ void Room::clearRoom(bool restore, RoomDef& def) {
     camera.flash(0xFFFFFFFF, 1.0, {}, true);
     camera.follow(PlayState::_p, engine::FollowStyle::LOCKON, 0);
 
+    // Whole copies: a restart takes back what was taken since the room was
+    // entered; leaving keeps it for the next entry.
     if (restore) {
-        def.TreasureDefs = Globals::CloneMatrix(def.oTreasureDefs);
-        def.BreakDefs = Globals::CloneMatrix(def.oBreakDefs);
-        def.EnemyDefs = Globals::CloneMatrix(def.oEnemyDefs);
+        def.TreasureDefs = def.oTreasureDefs;
+        def.BreakDefs = def.oBreakDefs;
+        def.EnemyDefs = def.oEnemyDefs;
     } else {
-        def.oTreasureDefs = Globals::CloneMatrix(def.TreasureDefs);
-        def.oBreakDefs = Globals::CloneMatrix(def.BreakDefs);
-        def.oEnemyDefs = Globals::CloneMatrix(def.EnemyDefs);
+        def.oTreasureDefs = def.TreasureDefs;
+        def.oBreakDefs = def.BreakDefs;
+        def.oEnemyDefs = def.EnemyDefs;
     }
 
     effects.clear();

@@ -148,7 +148,7 @@ void BossRushEnd::highlight(const std::shared_ptr<GameFont>& text) {
 void BossRushEnd::leave() {
     if (!beginLeaving()) return;
     // The boss rush counts as level 6; this flush also writes the table.
-    Globals::SaveGame(6);
+    Globals::SaveGame(Globals::BOSS_RUSH);
     closeScreen();
 }
 

@@ -546,7 +546,7 @@ void MenuState::pathClick(int index) {
 void MenuState::bossRush() {
     if (!beginLeaving()) return;
     Globals::AddEvent("start_boss_rush", Globals::CurrentDifficulty);
-    Globals::StartLevel = 6;
+    Globals::StartLevel = Globals::BOSS_RUSH;
     Globals::playingAs = _charSelect->selected();
     leaveTo(LEAVE_FLASH, LEVEL_FLASH_TIME, LEVEL_FADE_TIME, [this] { onFade(); });
 }

@@ -395,7 +395,7 @@ TEST_F(Boss4Test, ItsDeathReportsMinusTwentyAndDestroysItAtOnce) {
     boss().health = 1;
     boss()._hurt_counter = 0;
     boss().hurt(5);
-    EXPECT_DOUBLE_EQ(Globals::boss_health, -20);
+    EXPECT_DOUBLE_EQ(Globals::boss_health, Globals::BOSS_DEAD);
     EXPECT_FALSE(boss().alive || boss().exists);
     EXPECT_TRUE(boss().destroyed());
     EXPECT_FALSE(boss().trail.get());
@@ -430,7 +430,7 @@ TEST_F(Boss4Test, ItsDeathInsideTheShotHandlerSweepsTheRoomAndItself) {
     EXPECT_FALSE(boss().alive);
     EXPECT_TRUE(boss().destroyed());
     EXPECT_FALSE(boss().exists);
-    EXPECT_DOUBLE_EQ(Globals::boss_health, 0);  // the level takes -20 as the defeat and writes 0
+    EXPECT_DOUBLE_EQ(Globals::boss_health, Globals::BOSS_DEAD);
     EXPECT_GE(state->bossFightState, PlayState::BossFight::DEFEATED);
     EXPECT_TRUE(liveShots().empty());
     for (const auto& e : PlayState::_room->enemies) {

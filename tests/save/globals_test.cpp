@@ -462,14 +462,7 @@ TEST_F(GlobalsSave, HandWrittenAndGameWrittenFilesLoadAlike) {
     EXPECT_EQ(Globals::saveData(), byGame);
 }
 
-TEST(GlobalsPlain, MatrixAndAngles) {
-    std::vector<std::vector<int>> grid{{1, 2}, {}, {3}};
-    auto copy = Globals::CloneMatrix(grid);
-    EXPECT_EQ(copy, grid);
-    copy[0][0] = 9;
-    EXPECT_EQ(grid[0][0], 1);
-    EXPECT_TRUE(Globals::CloneMatrix({}).empty());
-
+TEST(GlobalsPlain, Angles) {
     EXPECT_DOUBLE_EQ(Globals::angleBetweenPoints({0, 0}, {0, 10}), std::numbers::pi / 2);
     EXPECT_DOUBLE_EQ(Globals::angleBetweenPoints({0, 0}, {0, 10}, true), 90);
     EXPECT_DOUBLE_EQ(Globals::angleBetweenPoints({0, 0}, {-1, 0}), std::numbers::pi);

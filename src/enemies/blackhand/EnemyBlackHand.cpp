@@ -103,7 +103,7 @@ void EnemyBlackHand::update(double elapsed) {
         Enemy::update(elapsed);
         return;
     }
-    Globals::boss_health = health;
+    Globals::setBossHealth(health);
     _hurt_counter.tick(elapsed);
     if (!_add_parts) addComputer();
     summon(elapsed);
@@ -208,7 +208,7 @@ void EnemyBlackHand::kill() {
     Globals::PFreeze = true;
     Globals::playSound(Globals::SOUND_BIGEXPLOSION);
     engine::G::camera().flash(0xFFFFFFFF, DEATH_FLASH);
-    Globals::boss_health = 0;
+    Globals::bossDefeated();
     alive = false;
     engine::G::camera().shake(DEATH_SHAKE, DEATH_SHAKE_TIME);
     const engine::Point centre{x + width * 0.5, y + height * 0.5};

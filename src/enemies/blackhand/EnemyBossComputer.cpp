@@ -61,7 +61,7 @@ void EnemyBossComputer::kill() {
     if (!alive) return;
     if (_hurt_counter > 0) Globals::playSound(Globals::SOUND_BIGEXPLOSION);
     engine::G::camera().flash(0xFFFFFFFF, DEATH_FLASH);
-    Globals::boss_health = 0;
+    Globals::bossDefeated();
     if (_sparks) {
         _sparks->setPosition(x + width * 0.5, y + height * 0.5);
         _sparks->start(true);

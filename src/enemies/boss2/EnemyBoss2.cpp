@@ -160,7 +160,7 @@ void EnemyBoss2::update(double elapsed) {
     }
     if (createTimer > 0) createTimer -= 2 * elapsed;
     if (!AddedBody) putBodyInPlay();
-    Globals::boss_health = health;
+    Globals::setBossHealth(health);
     _hurt_counter.tick(elapsed);
     if (machine.in(State::BeforeLoops)) {
         machine.enter(State::Loops);
@@ -423,7 +423,7 @@ void EnemyBoss2::kill() {
     if (byHit) {
         Globals::playSound(Globals::SOUND_BIGEXPLOSION);
         engine::G::camera().flash(0xFFFFFFFF, DEATH_FLASH);
-        Globals::boss_health = 0;
+        Globals::bossDefeated();
         if (_sparks2) {
             const engine::Point c = getMidpoint();
             _sparks2->setPosition(c.x, c.y);

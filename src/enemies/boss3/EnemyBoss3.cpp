@@ -183,7 +183,7 @@ void EnemyBoss3::update(double elapsed) {
         return;
     }
     breakWhatItReaches();
-    Globals::boss_health = health;
+    Globals::setBossHealth(health);
     _hurt_counter.tick(elapsed);
     if (!_added_parts) addParts();
     launchBlocks(elapsed);
@@ -392,7 +392,7 @@ void EnemyBoss3::kill() {
     if (!alive) return;
     if (_hurt_counter > 0) Globals::playSound(Globals::SOUND_BIGEXPLOSION);
     engine::G::camera().flash(0xFFFFFFFF, DEATH_FLASH);
-    Globals::boss_health = 0;
+    Globals::bossDefeated();
     velocity = {0, 0};
     Enemy::kill();
     animation.play("dead");

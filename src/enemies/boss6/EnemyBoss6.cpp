@@ -51,7 +51,6 @@ constexpr double MUSIC_FADE_TIME = 2;
 constexpr double MUSIC_FADE_TO = 0.00001;
 constexpr double REMIX_FADE_IN = 12;
 // The current level's number in the boss rush, which keeps its own music.
-constexpr int BOSS_RUSH = 6;
 
 // The attack clocks: what they start at in the first phase and after the blast.
 constexpr double FIRST_RIDER_WAIT = 1;
@@ -134,7 +133,7 @@ void shake(double intensity, double duration, engine::Camera::Callback done = {}
     if (engine::G::hasGame()) engine::G::camera().shake(intensity, duration, std::move(done));
 }
 
-bool inBossRush() { return PlayState::_current_level >= BOSS_RUSH; }
+bool inBossRush() { return PlayState::_current_level >= Globals::BOSS_RUSH; }
 
 }  // namespace
 
@@ -233,7 +232,7 @@ void EnemyBoss6::update(double elapsed) {
         }
         return;
     }
-    Globals::boss_health = health;
+    Globals::setBossHealth(health);
     runState(elapsed);
     if (machine.in(State::FirstPhase) || machine.in(State::SecondPhase)) attacks(elapsed);
     Enemy::update(elapsed);
@@ -535,7 +534,7 @@ void EnemyBoss6::kill() {
     machine.enter(State::Death);
     Globals::PFreeze = true;
     velocity.x = 0;
-    Globals::boss_health = DYING_HEALTH;
+    Globals::bossDying();
     moveDir = 1;
     moveAmt = DEATH_SHAKE;
     flash(FLASH_TIME);
@@ -562,12 +561,12 @@ void EnemyBoss6::dying(double elapsed) {
     if (_tail) _tail->setAlpha(alpha());
     if (_treads) _treads->setAlpha(alpha());
     if (alpha() > 0) {
-        Globals::boss_health = DYING_HEALTH;
+        Globals::bossDying();
         return;
     }
     Globals::playSound(Globals::SOUND_BIGEXPLOSION);
     if (engine::G::hasGame()) engine::G::camera().flash(WHITE, DEATH_FLASH_TIME);
-    Globals::boss_health = 0;
+    Globals::bossDefeated();
     if (_sparks) {
         _sparks->setPosition(x + width * 0.5, y + height * 0.5);
         _sparks->start(true);
