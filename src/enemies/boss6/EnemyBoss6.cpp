@@ -361,7 +361,8 @@ void EnemyBoss6::wallsFall(double elapsed) {
 void EnemyBoss6::risen(double elapsed) {
     _timer -= elapsed;
     if (_timer > 0) return;
-    _timer = -100;
+    // The roar ends with its sound (or its grace), not with this clock.
+    _timer = 0;
     if (_head) _head->animation.play("open", true);
     machine.enter(State::Roar);
     shake(ROAR_SHAKE, elapsed * 2);
