@@ -41,11 +41,7 @@ class BlackHandTest : public boss_room::BossRoomTest<EnemyBlackHand> {
 protected:
     explicit BlackHandTest(int difficulty = 0) : BossRoomTest(LEVEL, ARENA, difficulty) {}
     std::vector<std::shared_ptr<Enemy1>> soldiers() {
-        std::vector<std::shared_ptr<Enemy1>> out;
-        PlayState::lyrStuff->forEachOf<Enemy1>([&](Enemy1& s) {
-            if (s.exists) out.push_back(std::static_pointer_cast<Enemy1>(s.shared_from_this()));
-        });
-        return out;
+        return membersOf<Enemy1>(*PlayState::lyrStuff, [&](const Enemy1& s) { return s.exists; });
     }
 };
 

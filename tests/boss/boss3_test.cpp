@@ -43,20 +43,11 @@ protected:
     // conveyor gave it (the boss is updated alone here).
     static double agentX() { return PlayState::_p->x + PlayState::_p->carried().x; }
     std::vector<std::shared_ptr<EnemyComet>> comets() {
-        std::vector<std::shared_ptr<EnemyComet>> out;
-        PlayState::lyrBossFrontParts->forEachOf<EnemyComet>([&](EnemyComet& c) {
-            if (c.alive) out.push_back(std::static_pointer_cast<EnemyComet>(c.shared_from_this()));
-        });
-        return out;
+        return membersOf<EnemyComet>(*PlayState::lyrBossFrontParts, [&](const EnemyComet& c) { return c.alive; });
     }
     std::vector<std::shared_ptr<Breakables>> blocks() {
-        std::vector<std::shared_ptr<Breakables>> out;
-        PlayState::lyrBreaks->forEachOf<Breakables>([&](Breakables& b) {
-            if (b.exists) out.push_back(std::static_pointer_cast<Breakables>(b.shared_from_this()));
-        });
-        return out;
+        return membersOf<Breakables>(*PlayState::lyrBreaks, [&](const Breakables& b) { return b.exists; });
     }
-
 };
 
 class HardBoss3Test : public Boss3Test {

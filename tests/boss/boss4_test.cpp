@@ -43,11 +43,7 @@ protected:
         ASSERT_TRUE(boss().machine.in(s)) << EnemyBoss4::stateName(boss().machine.state());
     }
     std::vector<std::shared_ptr<EnemyMiniEye>> eyes() {
-        std::vector<std::shared_ptr<EnemyMiniEye>> out;
-        PlayState::lyrStuff->forEachOf<EnemyMiniEye>([&](EnemyMiniEye& e) {
-            if (e.exists) out.push_back(std::static_pointer_cast<EnemyMiniEye>(e.shared_from_this()));
-        });
-        return out;
+        return membersOf<EnemyMiniEye>(*PlayState::lyrStuff, [&](const EnemyMiniEye& e) { return e.exists; });
     }
 };
 

@@ -44,7 +44,8 @@ const std::string REMIX = "assets/music/game_boss_remix.ogg";
 
 class Boss6Test : public boss_room::BossRoomTest<EnemyBoss6> {
 protected:
-    explicit Boss6Test(int difficulty = 0, int level = LEVEL, int room = HALL) : BossRoomTest(level, room, difficulty) {}
+    explicit Boss6Test(int difficulty = 0, int level = LEVEL, int room = HALL)
+        : BossRoomTest(level, room, difficulty) {}
     void beforeRoom() override { engine::G::sound().setOutput(&out_); }
     void TearDown() override {
         engine::G::sound().setOutput(nullptr);
@@ -77,19 +78,12 @@ protected:
     }
     // Shots of a kind fired in the last step (their life has ticked once).
     std::vector<std::shared_ptr<EnemyBullet>> freshShots(int kind, double life) {
-        std::vector<std::shared_ptr<EnemyBullet>> out;
-        PlayState::lyrBullets->forEachOf<EnemyBullet>([&](EnemyBullet& b) {
-            if (b.alive && b.exists && b._type == kind && b._live_counter >= life - 3 * STEP - 1e-9)
-                out.push_back(std::static_pointer_cast<EnemyBullet>(b.shared_from_this()));
+        return membersOf<EnemyBullet>(*PlayState::lyrBullets, [&](const EnemyBullet& b) {
+            return b.alive && b.exists && b._type == kind && b._live_counter >= life - 3 * STEP - 1e-9;
         });
-        return out;
     }
     std::vector<std::shared_ptr<EnemyMiniEye>> eyes(bool aliveOnly = true) {
-        std::vector<std::shared_ptr<EnemyMiniEye>> out;
-        boss()._eyes->forEachOf<EnemyMiniEye>([&](EnemyMiniEye& e) {
-            if (!aliveOnly || e.alive) out.push_back(std::static_pointer_cast<EnemyMiniEye>(e.shared_from_this()));
-        });
-        return out;
+        return membersOf<EnemyMiniEye>(*boss()._eyes, [&](const EnemyMiniEye& e) { return !aliveOnly || e.alive; });
     }
 
     engine::RecordingAudioOutput out_;

@@ -57,6 +57,15 @@ protected:
         LevelTest::TearDown();
     }
     Boss& boss() { return *boss_; }
+    // The members of class T of a layer that pass `keep`, as shared pointers.
+    template <class T, class Keep>
+    static std::vector<std::shared_ptr<T>> membersOf(engine::Group& layer, Keep keep) {
+        std::vector<std::shared_ptr<T>> out;
+        layer.forEachOf<T>([&](T& member) {
+            if (keep(member)) out.push_back(std::static_pointer_cast<T>(member.shared_from_this()));
+        });
+        return out;
+    }
     void update(int n = 1) {
         for (int i = 0; i < n; ++i) boss().update(STEP);
     }
@@ -65,11 +74,9 @@ protected:
         PlayState::_p->last = {x, y};
     }
     std::vector<std::shared_ptr<EnemyBullet>> liveShots() {
-        std::vector<std::shared_ptr<EnemyBullet>> out;
-        PlayState::lyrBullets->forEachOf<EnemyBullet>([&](EnemyBullet& b) {
-            if (b.alive && b.exists) out.push_back(std::static_pointer_cast<EnemyBullet>(b.shared_from_this()));
+        return membersOf<EnemyBullet>(*PlayState::lyrBullets, [&](const EnemyBullet& b) {
+            return b.alive && b.exists;
         });
-        return out;
     }
     int shotCount() { return static_cast<int>(liveShots().size()); }
     void clearShots() {
