@@ -6,7 +6,7 @@
 #include "engine/game.hpp"
 #include "engine/group.hpp"
 #include "level/EnemyBullet.hpp"
-#include "level/PlayState.hpp"
+#include "level/Level.hpp"
 #include "shell/Globals.hpp"
 
 namespace {
@@ -102,16 +102,9 @@ bool EnemyBoss1::onFloor() const { return machine.in(State::FirstVolley) || mach
 int EnemyBoss1::Movement(double) { return 0; }
 
 void EnemyBoss1::update(double elapsed) {
-    // Dying: the base plays the death out; a finished death hides the boss
-    // even in a frozen game, where the base does nothing.
-    if (!alive) {
-        if (animation.finished()) {
-            exists = false;
-            return;
-        }
-        Enemy::update(elapsed);
-        return;
-    }
+    // A finished death hides the boss even in a frozen game, where the base
+    // does nothing.
+    if (playOutDeath(elapsed)) return;
     Globals::setBossHealth(health);
     _hurt_counter.tick(elapsed);
 
@@ -251,7 +244,7 @@ void EnemyBoss1::kill() {
     Enemy::kill();
     // The death animation stays on screen; update hides the boss when it ends.
     exists = true;
-    if (PlayState::lyrBullets) PlayState::lyrBullets->forEachAlive([](engine::Basic& shot) { shot.kill(); });
+    if (Level::lyrBullets) Level::lyrBullets->forEachAlive([](engine::Basic& shot) { shot.kill(); });
     Globals::bossDefeated();
 }
 

@@ -10,7 +10,7 @@
 #include "engine/log.hpp"
 #include "level/Bullet.hpp"
 #include "level/PowerMeter.hpp"
-#include "level/PlayState.hpp"
+#include "level/Level.hpp"
 #include "shell/Globals.hpp"
 #include "shell/UIControl.hpp"
 
@@ -27,12 +27,12 @@ bool isStingPlaying() { return Globals::playingAs == Globals::PLAYER_STING; }
 
 // The power at id of the running level's list; one beyond it is off.
 bool powerOn(int id) {
-    const auto& powers = PlayState::EnabledPowers;
+    const auto& powers = Level::EnabledPowers;
     return id >= 0 && static_cast<std::size_t>(id) < powers.size() && powers[static_cast<std::size_t>(id)];
 }
 
 void addToGunLayer(const std::shared_ptr<engine::Sprite>& sprite) {
-    if (PlayState::lyrGun) PlayState::lyrGun->add(sprite);
+    if (Level::lyrGun) Level::lyrGun->add(sprite);
 }
 
 using Attack = Player::Attack;
@@ -205,8 +205,8 @@ void Player::update(double elapsed) {
 
         // 7. Water.
         const bool wasInWater = isInWater;
-        isInWater = PlayState::lyrWater && engine::overlap(*this, *PlayState::lyrWater);
-        if (isInWater != wasInWater) PlayState::splash(engine::toInt(last.x), engine::toInt(last.y + height / 2));
+        isInWater = Level::lyrWater && engine::overlap(*this, *Level::lyrWater);
+        if (isInWater != wasInWater) Level::splash(engine::toInt(last.x), engine::toInt(last.y + height / 2));
 
         // 8. The dash's speed factor, which also bounds the dive kick.
         const double factor = dashFactor();
@@ -286,9 +286,9 @@ void Player::movementStep(double elapsed) {
     }
 
     // 8. Door: the level state switches rooms at the start of its next update.
-    if (up && PlayState::onDoor && PlayState::toDoor[0] != -1 && _door_counter <= 0) {
+    if (up && Level::onDoor && Level::toDoor[0] != -1 && _door_counter <= 0) {
         _door_counter = 2.0;
-        PlayState::roomSwitch = true;
+        Level::roomSwitch = true;
         return;
     }
     _door_counter.tick(elapsed);
@@ -473,10 +473,10 @@ void Player::meleeStep() {
 
 std::shared_ptr<Bullet> Player::takeShot() {
     std::shared_ptr<Bullet> shot;
-    if (PlayState::lyrPBullets) shot = PlayState::lyrPBullets->recycle<Bullet>();
+    if (Level::lyrPBullets) shot = Level::lyrPBullets->recycle<Bullet>();
     if (!shot) {
         shot = std::make_shared<Bullet>();
-        PlayState::_pBullets.push_back(shot);
+        Level::_pBullets.push_back(shot);
     }
     return shot;
 }
@@ -488,7 +488,7 @@ void Player::shoot(int direction) {
     auto fire = [&](double vx, double vy, int type, double ay) {
         std::shared_ptr<Bullet> shot = takeShot();
         shot->respawn(muzzleX, muzzleY, vx, vy, type, ay);
-        if (PlayState::lyrPBullets) PlayState::lyrPBullets->add(shot);
+        if (Level::lyrPBullets) Level::lyrPBullets->add(shot);
     };
     if (_grenade_on && _gren_shoot <= 0) {
         _gren_shoot = 3.0;
@@ -516,10 +516,10 @@ void Player::martialHit() {
             ox = facing() == side::LEFT ? p.left : p.right;
             oy = p.y;
         }
-    const int power = PlayState::powerMeter ? PlayState::powerMeter->power : 0;
+    const int power = Level::powerMeter ? Level::powerMeter->power : 0;
     std::shared_ptr<Bullet> shot = takeShot();
     shot->martialSpawn(ox, oy, 5.0 * power + 5, attack == Attack::SPIN);
-    if (PlayState::lyrPBullets) PlayState::lyrPBullets->add(shot);
+    if (Level::lyrPBullets) Level::lyrPBullets->add(shot);
     shot->velocity = velocity;
 }
 
@@ -616,7 +616,7 @@ void Player::reset(double X, double Y) {
     if (_shield) _shield->kill();
     _attack_counter = 0;
     attack = Attack::NONE;
-    if (isStingPlaying() && PlayState::powerMeter) PlayState::powerMeter->set_power(0);
+    if (isStingPlaying() && Level::powerMeter) Level::powerMeter->set_power(0);
     _gun_charge = 0;
     if (_gun) _gun->animation.play("normal");
 }

@@ -3,7 +3,7 @@
 // agent (PLAYER_AGENT) and the melee agent (PLAYER_STING) differ in their
 // speeds, their sheet, their attacks and the powers they start with.
 //
-// The level state makes one per level (PlayState::_p), draws it in lyrPlayer
+// The level state makes one per level (Level::_p), draws it in lyrPlayer
 // and updates it through that layer after its own frame logic: wall
 // collisions and contacts run before Player::update, so the touching flags
 // and onElevator that update reads describe this frame's contacts. The
@@ -19,14 +19,16 @@
 
 #include "engine/basic.hpp"
 #include "engine/sprite.hpp"
+#include "level/ContactKind.hpp"
 #include "level/Countdown.hpp"
 
 class Bullet;
 
 class Player : public engine::Sprite {
 public:
+    int contactKind() const override { return static_cast<int>(ContactKind::PLAYER); }
     // Builds the agent of Globals::playingAs at (X, Y), its companions added
-    // to PlayState::lyrGun when that layer exists.
+    // to Level::lyrGun when that layer exists.
     Player(double X, double Y);
 
     // ---- The agent's state machines ----

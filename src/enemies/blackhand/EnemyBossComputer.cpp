@@ -45,12 +45,7 @@ EnemyBossComputer::EnemyBossComputer(double X, double Y) : Enemy(X, Y, IMAGE, 1,
 }
 
 void EnemyBossComputer::update(double elapsed) {
-    if (!alive) {
-        // The death plays out, then it is gone.
-        if (animation.finished()) exists = false;
-        else Enemy::update(elapsed);
-        return;
-    }
+    if (playOutDeath(elapsed)) return;
     _hurt_counter.tick(elapsed);
     attack_counter.tick(elapsed);
     Animate();
