@@ -87,6 +87,16 @@ void gather(Basic& b, std::vector<Candidate>& out, const Rect& bounds, int depth
     }
 }
 
+// Both sides' candidates of a search into its lists; false when a has none
+// (b is then not gathered).
+bool gatherBoth(Basic& a, Basic& b, Scratch& s) {
+    const Rect bounds = worldBounds();
+    gather(a, s.as, bounds);
+    if (s.as.empty()) return false;
+    gather(b, s.bs, bounds);
+    return true;
+}
+
 // The box swept from the last position to the current one.
 Rect sweptBox(const Object& o) {
     const double x0 = std::min(o.x, o.last.x), y0 = std::min(o.y, o.last.y);
@@ -152,13 +162,10 @@ struct PairRunner {
 }  // namespace
 
 bool overlap(Basic& a, Basic& b, const NotifyCallback& notify, const ProcessCallback& process) {
-    const Rect bounds = worldBounds();
     ScratchLease scratch;
+    if (!gatherBoth(a, b, *scratch)) return false;
     auto& as = scratch->as;
     auto& bs = scratch->bs;
-    gather(a, as, bounds);
-    if (as.empty()) return false;
-    gather(b, bs, bounds);
     bool result = false;
     for (auto& xc : as) {
         const std::shared_ptr<Object>& x = xc.object;
@@ -388,13 +395,10 @@ struct AxisPass {
 }  // namespace
 
 bool collide(Basic& a, Basic& b, const NotifyCallback& notify) {
-    const Rect bounds = worldBounds();
     ScratchLease scratch;
+    if (!gatherBoth(a, b, *scratch)) return false;
     auto& as = scratch->as;
     auto& bs = scratch->bs;
-    gather(a, as, bounds);
-    if (as.empty()) return false;
-    gather(b, bs, bounds);
     bool result = false;
     std::vector<std::pair<const Object*, std::pair<int, int>>> moved;
     AxisPass px{solveX, notify, moved}, py{solveY, notify, moved};

@@ -23,11 +23,14 @@ CONFIG (JSON):
   floor      the least health played on with (default 2)
   back       the decisions gone back after a death (default 5)
   updraft    also try UP with either direction (a room with an updraft)
+  agent      0 the gun agent's plans (default), 1 the melee agent's
   max, max_restarts  decisions and replays at most
 
 Prints every decision, then OK (the boss's health is 0) or FAIL. The lines are
 written every ten decisions and at the end, so a long search can be cut. The
-plans are the gun agent's (C held fires whenever the gun is ready).
+gun agent's plans hold C (it fires whenever the gun is ready); the melee
+agent's tap it (a strike needs a release; landed hits fill its power meter),
+dive kick, spin at the top of a jump (UP+C) and swim.
 """
 import json
 import sys
@@ -52,6 +55,65 @@ def plans(H, updraft):
         P['W' + k] = [(d + '+C', 45), (o, 1), ('C', H - 46)]
         if updraft:
             P['U' + k] = [('UP+' + d + '+C', H)]
+    return P
+
+
+def taps(hold, n, on=3, off=3):
+    """n steps of the melee agent's strikes: C pressed `on` steps and let go
+    `off` (each strike needs a release), with `hold` ('-' none) held all along."""
+    seq, k = [], 0
+    with_c = 'C' if hold == '-' else hold + '+C'
+    while k < n:
+        seq.append((with_c, min(on, n - k)))
+        k += on
+        if k < n:
+            seq.append((hold, min(off, n - k)))
+            k += off
+    return seq
+
+
+def strikes(keys, n, every=12):
+    """Presses of C every `every` steps for n steps, holding `keys` (or nothing) in between."""
+    seq, left = [], n
+    while left > 0:
+        press = min(3, left)
+        seq.append(((keys + '+C') if keys != '-' else 'C', press))
+        left -= press
+        if left > 0:
+            rest = min(every - 3, left)
+            seq.append((keys, rest))
+            left -= rest
+    return seq
+
+
+def melee_plans(H, updraft):
+    """The melee agent's patterns: strikes on the spot, running strikes, a
+    jump and a dive kick, a double jump and a dive kick, a jump or a double
+    jump and a spin at its top (for what flies or sits above), backing off,
+    and in water rising (jump held) or sinking while striking."""
+    P = {}
+    for d, o in (('RIGHT', 'LEFT'), ('LEFT', 'RIGHT')):
+        k = d[0]
+        P['S' + k] = [(d, 1)] + taps('-', H - 1)
+        P['R' + k] = taps(d, H)
+        P['R15' + k] = taps(d, 15) + taps('-', H - 15)
+        P['J' + k] = [(d + '+X', 12), (d, 4), (d + '+C', 3)] + taps(d, H - 19)
+        P['JJ' + k] = [(d + '+X', 10), (d, 3), (d + '+X', 10), (d, 3), (d + '+C', 3)] + taps(d, H - 29)
+        P['JU' + k] = [(d + '+X', 12), ('UP+C', 3), ('-', 12)] + taps(d, H - 27)  # jump, spin at the top
+        P['JJU' + k] = [(d + '+X', 10), (d, 3), (d + '+X', 10), ('UP+C', 3), ('-', 12)] + taps(d, H - 38)
+        P['B' + k] = [(o, 30), (d, 1)] + taps('-', H - 31)
+        P['X' + k] = taps(d + '+X', H)
+        P['XS' + k] = [(d, 1)] + taps('X', H - 1)
+        if updraft:
+            P['U' + k] = taps('UP+' + d, H)
+        # slower strikes, runs out and back, a plain jump, a double jump, the spin
+        P['R30' + k] = [(d, 30)] + strikes('-', H - 30)
+        P['RB' + k] = [(d, 20), (o, 1)] + strikes('-', H - 21)
+        P['M' + k] = [(d, H)]
+        P['Jp' + k] = [(d + '+X', 15), (d, H - 15)]
+        P['D' + k] = [(d + '+X', 12), (d, 4), (d + '+X', 12), (d, H - 28)]
+        P['SP' + k] = [(d, 1), ('X', 10), ('UP+C', 3), ('-', H - 14)]
+    P['W'] = [('-', H)]
     return P
 
 
@@ -83,7 +145,8 @@ class Fight:
         self.sim_path = cfg.get('sim', 'build-test/korvenal-sim')
         self.H, self.C = cfg.get('H', 120), cfg.get('C', 20)
         self.boss_w, self.health_w = cfg.get('boss_w', 100), cfg.get('health_w', 1500)
-        self.plans = plans(self.H, cfg.get('updraft', False))
+        make = melee_plans if cfg.get('agent', 0) == 1 else plans
+        self.plans = make(self.H, cfg.get('updraft', False))
         self.log = []  # the (keys, steps) played since `from`
         self.marks = []  # len(log) before each decision
         self.chosen = []  # the plan chosen at each decision

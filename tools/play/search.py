@@ -17,6 +17,9 @@ CONFIG (JSON):
   wp         waypoints [x, y, radius] in room pixels, the agent's box top-left;
              y < 0 measures x only
   target     the room number to reach, or "clear" (a level_clear event)
+  through    the target counts only after every waypoint (a detour, e.g. to
+             a pickup, that passes the exit on the way); reaching it sooner
+             rules the choice out
   dirs       the directions to try, default ["RIGHT", "LEFT"]
   up         also try UP, UP+RIGHT and UP+LEFT (ladders, lifts)
   door       also try a tap of UP (doors that open on it)
@@ -25,6 +28,13 @@ CONFIG (JSON):
   health_w, kill_w, beam, max   weights, the choices looked at twice, decisions
   boss_w     the weight of the boss's health (a fight: each point it loses
              counts boss_w), default 0
+  hurt_w     the cost of each hit the agent takes, shield or god or not (health
+             alone does not see a hit under --god, and a search that only weighs
+             health may settle where it is hit again and again, or take a hit that
+             a heart later makes good); default 0
+  below_w    the cost of each pixel the agent is below the next waypoint's y
+             (more than 4), so a jump that falls short into a pit beside a
+             ledge does not score as nearly there; default 0
   out        the script file the found lines are written to (from `from` on)
 
 Prints every decision, then OK or FAIL with the last state. The lines found are
@@ -135,7 +145,7 @@ def macros_for(agent, dirs=('RIGHT', 'LEFT')):
 
 class Searcher:
     def __init__(self, sim, waypoints, target, macros, step_piece=5, health_w=2500, kill_w=150, beam=5,
-                 verbose=True, boss_w=0):
+                 verbose=True, boss_w=0, hurt_w=0, below_w=0, through=False):
         self.sim = sim
         self.wp = waypoints
         self.target = target
@@ -147,6 +157,9 @@ class Searcher:
         self.health_w = health_w
         self.kill_w = kill_w
         self.boss_w = boss_w
+        self.hurt_w = hurt_w
+        self.below_w = below_w
+        self.through = through
         self.beam = beam
         self.verbose = verbose
 
@@ -164,14 +177,22 @@ class Searcher:
             return state['clears'] > 0
         return self.target is not None and state['room'] == self.target
 
+    def early(self, state, wpi):
+        """The target reached before the waypoints that must come first."""
+        return self.through and wpi < len(self.wp) and self.reached(state)
+
     def score(self, state, wpi):
-        if state['deaths'] > self.deaths0:
+        if state['deaths'] > self.deaths0 or self.early(state, wpi):
             return -1e9
         if self.reached(state):
             return 1e8 - state['step']
         s = wpi * 1000.0
         if wpi < len(self.wp):
-            s -= self.dist(state, self.wp[wpi][0], self.wp[wpi][1])
+            x, y = self.wp[wpi][0], self.wp[wpi][1]
+            s -= self.dist(state, x, y)
+            if y >= 0 and state['y'] > y + 4:
+                s -= self.below_w * (state['y'] - y - 4)
+        s -= self.hurt_w * state['hurts']
         return s + self.health_w * state['health'] + self.kill_w * state['kills'] - self.boss_w * state['boss']
 
     def play(self, seq, wpi, record=False):
@@ -225,6 +246,9 @@ class Searcher:
             if state['deaths'] > self.deaths0:
                 print('DIED')
                 return False
+            if self.early(state, self.wpi):
+                print('LEFT EARLY')
+                return False
             if self.reached(state):
                 return True
         return False
@@ -264,7 +288,8 @@ def main(path):
         macros[name] = [tuple(x) for x in seq]
     searcher = Searcher(sim, [tuple(w) for w in cfg['wp']], cfg.get('target'), macros,
                         health_w=cfg.get('health_w', 2500), kill_w=cfg.get('kill_w', 150), beam=cfg.get('beam', 5),
-                        boss_w=cfg.get('boss_w', 0))
+                        boss_w=cfg.get('boss_w', 0), hurt_w=cfg.get('hurt_w', 0), below_w=cfg.get('below_w', 0),
+                        through=cfg.get('through', False))
     for keys, n in cfg.get('opening', []):
         searcher.play([(keys, n)], searcher.wpi, record=True)
     ok = searcher.go(cfg.get('max', 200))
