@@ -2,7 +2,7 @@
 
 #include "engine/color.hpp"
 #include "engine/trail_area.hpp"
-#include "level/PlayState.hpp"
+#include "level/Level.hpp"
 
 Trail::Trail(const std::shared_ptr<engine::Sprite>& t, std::int32_t s, double alpha)
     : engine::Sprite(0, 0), target(t), style(s), alphaMod(alpha) {
@@ -32,10 +32,10 @@ void Trail::update(double elapsed) {
             area->add(self);
             added = true;
         }
-    } else if (!added && PlayState::lyrRainbow) {
+    } else if (!added && Level::lyrRainbow) {
         // The room's trail area. Outside a level (a cut-scene) there is none:
         // the trail stays unadded and tries again on its next update.
-        auto area = std::dynamic_pointer_cast<engine::TrailArea>(PlayState::lyrRainbow->getFirstExisting());
+        auto area = std::dynamic_pointer_cast<engine::TrailArea>(Level::lyrRainbow->getFirstExisting());
         auto self = std::dynamic_pointer_cast<engine::Sprite>(weak_from_this().lock());
         if (area && self) {
             area->add(self);

@@ -26,13 +26,6 @@ using engine::Value;
 
 namespace {
 
-std::string slurp(const std::string& path) {
-    std::ifstream f(path, std::ios::binary);
-    std::stringstream ss;
-    ss << f.rdbuf();
-    return ss.str();
-}
-
 void spit(const std::string& path, const std::string& text) {
     std::ofstream f(path, std::ios::binary | std::ios::trunc);
     f << text;
@@ -67,7 +60,7 @@ TEST_F(SaveFile, FlushWritesOneLineInTheStorageFolder) {
 
     s.data().set("volFX", Value(1.0));
     ASSERT_TRUE(s.flush());  // creates the folder
-    EXPECT_EQ(slurp(file_), "oy5:volFXd1g");
+    EXPECT_EQ(testing_support::fileText(file_), "oy5:volFXd1g");
     EXPECT_FALSE(fs::exists(file_ + ".tmp"));
 
     engine::Save again;
@@ -78,7 +71,7 @@ TEST_F(SaveFile, FlushWritesOneLineInTheStorageFolder) {
     local.bind("slot", "sub/dir");
     local.data().set("x", Value(1));
     ASSERT_TRUE(local.flush());
-    EXPECT_EQ(slurp(dir_ + "/store/sub/dir/slot.sol"), "oy1:xi1g");
+    EXPECT_EQ(testing_support::fileText(dir_ + "/store/sub/dir/slot.sol"), "oy1:xi1g");
 }
 
 TEST_F(SaveFile, EmptyFileIsAFreshSlot) {
@@ -115,13 +108,13 @@ TEST_F(SaveFile, UnreadableFileIsKeptAsideAndTheSlotStartsEmpty) {
         EXPECT_EQ(s.data(), Value::object());
         EXPECT_FALSE(fs::exists(file_));
         // Only the latest unreadable file is kept.
-        EXPECT_EQ(slurp(file_ + ".bad"), c.text);
+        EXPECT_EQ(testing_support::fileText(file_ + ".bad"), c.text);
 
         // The fresh slot saves normally and leaves the kept file alone.
         s.data().set("levels", Value::list());
         ASSERT_TRUE(s.flush());
-        EXPECT_EQ(slurp(file_), "oy6:levelsahg");
-        EXPECT_EQ(slurp(file_ + ".bad"), c.text);
+        EXPECT_EQ(testing_support::fileText(file_), "oy6:levelsahg");
+        EXPECT_EQ(testing_support::fileText(file_ + ".bad"), c.text);
     }
 }
 
@@ -130,7 +123,7 @@ TEST_F(SaveFile, FailedFlushKeepsTheOldFileAndTheDataInMemory) {
     s.bind("slot");
     s.data().set("levels", Value::list({Value(true)}));
     ASSERT_TRUE(s.flush());
-    const std::string good = slurp(file_);
+    const std::string good = testing_support::fileText(file_);
 
     // No file can be opened for the temporary copy: the write cannot even start.
     s.data().set("saved", Value(true));
@@ -144,7 +137,7 @@ TEST_F(SaveFile, FailedFlushKeepsTheOldFileAndTheDataInMemory) {
     setrlimit(RLIMIT_NOFILE, &oldFiles);
     EXPECT_FALSE(blocked);
     EXPECT_NE(testing::internal::GetCapturedStderr().find("Could not flush"), std::string::npos);
-    EXPECT_EQ(slurp(file_), good);
+    EXPECT_EQ(testing_support::fileText(file_), good);
     EXPECT_TRUE(s.data().has("saved"));
 
     // The disk fills up half-way through the write.
@@ -162,7 +155,7 @@ TEST_F(SaveFile, FailedFlushKeepsTheOldFileAndTheDataInMemory) {
     std::string err = testing::internal::GetCapturedStderr();
     EXPECT_FALSE(flushed);
     EXPECT_NE(err.find("Could not flush"), std::string::npos) << err;
-    EXPECT_EQ(slurp(file_), good);
+    EXPECT_EQ(testing_support::fileText(file_), good);
     EXPECT_FALSE(fs::exists(file_ + ".tmp"));
 
     // Nothing was lost: the next flush writes everything.
@@ -186,10 +179,10 @@ TEST_F(SaveFile, CrashBeforeTheRenameLeavesTheOldFile) {
     EXPECT_TRUE(next.bind("slot"));
     EXPECT_EQ(next.data(), s.data());
     EXPECT_FALSE(fs::exists(file_ + ".tmp.Ab12Cd"));
-    EXPECT_EQ(slurp(dir_ + "/store/other.sol.tmp.Ab12Cd"), "not ours");
+    EXPECT_EQ(testing_support::fileText(dir_ + "/store/other.sol.tmp.Ab12Cd"), "not ours");
     next.data().set("saved", Value(true));
     ASSERT_TRUE(next.flush());
-    EXPECT_EQ(slurp(file_), "oy12:MedalsEarnedai3hy5:savedtg");
+    EXPECT_EQ(testing_support::fileText(file_), "oy12:MedalsEarnedai3hy5:savedtg");
 }
 
 TEST_F(SaveFile, EraseDeletesTheFileButNotAKeptOne) {
@@ -241,15 +234,15 @@ TEST_F(SaveFile, AnUnreadableFileThatCannotBeMovedIsNeverWrittenOver) {
     EXPECT_FALSE(s.flush());
     std::string err = testing::internal::GetCapturedStderr();
     EXPECT_NE(err.find("will not be overwritten"), std::string::npos) << err;
-    EXPECT_EQ(slurp(file_), "damaged");
+    EXPECT_EQ(testing_support::fileText(file_), "damaged");
 
     // Once the way is clear, the next flush keeps it aside and saves.
     fs::remove_all(file_ + ".bad");
     testing::internal::CaptureStderr();
     EXPECT_TRUE(s.flush());
     testing::internal::GetCapturedStderr();
-    EXPECT_EQ(slurp(file_ + ".bad"), "damaged");
-    EXPECT_EQ(slurp(file_), "oy1:xi1g");
+    EXPECT_EQ(testing_support::fileText(file_ + ".bad"), "damaged");
+    EXPECT_EQ(testing_support::fileText(file_), "oy1:xi1g");
 }
 
 namespace {
@@ -343,7 +336,7 @@ TEST_F(SaveFile, ASaveTheGameMayNotReadIsNeitherMovedNorOverwritten) {
     const std::string err = testing::internal::GetCapturedStderr();
     EXPECT_EQ(result, 0) << err;
     chmod(file_.c_str(), 0644);
-    EXPECT_EQ(slurp(file_), "oy5:volFXd0.5g");
+    EXPECT_EQ(testing_support::fileText(file_), "oy5:volFXd0.5g");
     EXPECT_FALSE(fs::exists(file_ + ".bad"));
 }
 
@@ -360,7 +353,7 @@ TEST_F(SaveFile, ASymlinkedSaveIsWrittenThroughToItsTarget) {
     s.data().set("saved", Value(true));
     ASSERT_TRUE(s.flush());
     EXPECT_EQ(fs::read_symlink(file_), "../synced/real.sol");
-    EXPECT_EQ(slurp(target), "oy5:volFXd0.5y5:savedtg");
+    EXPECT_EQ(testing_support::fileText(target), "oy5:volFXd0.5y5:savedtg");
     // The temporary file lay beside the target and became it; the lock
     // belongs to the target too.
     EXPECT_EQ(filesIn(dir_ + "/synced"), (std::vector<std::string>{"real.sol", "real.sol.lock"}));
@@ -373,7 +366,7 @@ TEST_F(SaveFile, ASymlinkedSaveIsWrittenThroughToItsTarget) {
     EXPECT_FALSE(fs::exists(target));
     s.data().set("x", Value(1));
     ASSERT_TRUE(s.flush());
-    EXPECT_EQ(slurp(target), "oy1:xi1g");
+    EXPECT_EQ(testing_support::fileText(target), "oy1:xi1g");
     EXPECT_TRUE(fs::is_symlink(file_));
 }
 
@@ -423,7 +416,7 @@ TEST_F(SaveFile, EveryPathToOneFileSharesItsLock) {
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << err;
         EXPECT_NE(err.find("another copy of the game is using"), std::string::npos) << err;
     }
-    EXPECT_EQ(slurp(dir_ + "/real/slot.sol"), "oy5:volFXd0.5g");  // no second copy wrote it
+    EXPECT_EQ(testing_support::fileText(dir_ + "/real/slot.sol"), "oy5:volFXd0.5g");  // no second copy wrote it
 
     // Once the owner lets go, a copy started then owns the file, and the
     // owner takes its lock again before it writes.
@@ -452,9 +445,9 @@ TEST_F(SaveFile, EveryPathToOneFileSharesItsLock) {
     EXPECT_NE(testing::internal::GetCapturedStderr().find("took the slot"), std::string::npos);
     kill(child, SIGTERM);
     waitpid(child, nullptr, 0);
-    EXPECT_EQ(slurp(dir_ + "/real/slot.sol"), "oy5:volFXd0.5g");
+    EXPECT_EQ(testing_support::fileText(dir_ + "/real/slot.sol"), "oy5:volFXd0.5g");
     EXPECT_TRUE(owner.flush());  // the lock is free again: taken back, and the save written
-    EXPECT_EQ(slurp(dir_ + "/real/slot.sol"), "oy5:volFXd0.5y4:latetg");
+    EXPECT_EQ(testing_support::fileText(dir_ + "/real/slot.sol"), "oy5:volFXd0.5y4:latetg");
 }
 
 TEST_F(SaveFile, WhatTheReaderWouldRefuseIsNeverWritten) {
@@ -482,7 +475,7 @@ TEST_F(SaveFile, WhatTheReaderWouldRefuseIsNeverWritten) {
         s.data() = Value::object();
         s.data().set("levels", Value::list({Value(true)}));
         ASSERT_TRUE(s.flush());
-        const std::string good = slurp(file_);
+        const std::string good = testing_support::fileText(file_);
 
         s.data().set("it", c.value);
         testing::internal::CaptureStderr();
@@ -493,7 +486,7 @@ TEST_F(SaveFile, WhatTheReaderWouldRefuseIsNeverWritten) {
             EXPECT_NE(err.find("Could not flush"), std::string::npos) << err;
             EXPECT_NE(err.find(c.why), std::string::npos) << err;
             EXPECT_NE(err.find("the old file is kept"), std::string::npos) << err;
-            EXPECT_EQ(slurp(file_), good);
+            EXPECT_EQ(testing_support::fileText(file_), good);
             EXPECT_EQ(s.data().get("it"), c.value);  // still in memory
         } else {
             EXPECT_TRUE(flushed) << err;

@@ -129,8 +129,8 @@ TEST(Simulator, TheReadmeAndTheArchitectureListTheOptionsOfItsTable) {
     for (const char* option : {"[--frames N]", "[--shot STEP:FILE.png]...", "[--serve STEP]", "[--bench]"})
         EXPECT_EQ(table.count(option), 1u) << option;
     const std::string source = KORVENAL_SOURCE_DIR;
-    EXPECT_EQ(optionGroups(usageBlock(testing_support::readFile(source + "/README.md"), "build/korvenal-sim")), table);
-    EXPECT_EQ(optionGroups(usageBlock(testing_support::readFile(source + "/docs/architecture.md"), "korvenal-sim")), table);
+    EXPECT_EQ(optionGroups(usageBlock(testing_support::fileText(source + "/README.md"), "build/korvenal-sim")), table);
+    EXPECT_EQ(optionGroups(usageBlock(testing_support::fileText(source + "/docs/architecture.md"), "korvenal-sim")), table);
     // Every option has a line of help of its own.
     for (const std::string& group : table) {
         const std::string name = group.substr(1, group.find_first_of(" ]") - 1);

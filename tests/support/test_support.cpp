@@ -105,8 +105,8 @@ ProcessResult runProcess(const std::string& command) {
     std::string full = command + " >" + outPath + " 2>" + errPath;
     int status = std::system(full.c_str());
     if (status != -1 && WIFEXITED(status)) r.exitCode = WEXITSTATUS(status);
-    r.out = readFile(outPath);
-    r.err = readFile(errPath);
+    r.out = fileText(outPath);
+    r.err = fileText(errPath);
     std::remove(outPath.c_str());
     std::remove(errPath.c_str());
     rmdir(dir.c_str());
@@ -115,18 +115,18 @@ ProcessResult runProcess(const std::string& command) {
 
 std::string simPath() { return KORVENAL_SIM_PATH; }
 
-std::string readFile(const std::string& path) {
-    std::ifstream f(path, std::ios::binary);
-    std::stringstream ss;
-    ss << f.rdbuf();
-    return ss.str();
-}
-
 std::string makeTempDir() {
     char tmpl[] = "/tmp/korvenal-test-XXXXXX";
     char* d = mkdtemp(tmpl);
     if (!d) throw std::runtime_error("mkdtemp failed");
     return d;
+}
+
+std::string fileText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
 }
 
 }  // namespace testing_support
