@@ -125,11 +125,14 @@ INSTANTIATE_TEST_SUITE_P(
         // agent's strikes in 3,322 steps (55 s). 8,720 steps, about 9 s
         // under the sanitizers.
         Playthrough{"Level5Melee", 4, 1, "play_level5_melee.txt", 8720, LEVEL5_ROOMS, {}, LEVEL5_BOSSES},
-        // God in 27, 29, 31 and 33: the shaft's bomber and flamers, the
-        // factory floor's fish and molten vat, the labyrinth's lava channel
-        // and the gauntlet's robot and assassins keep knocking the agent about
-        // more than its five hearts last.
-        Playthrough{"Level6Gun", 5, 0, "play_level6_gun.txt", 7900, LEVEL6_ROOMS, {27, 29, 31, 33}, LEVEL6_BOSSES,
+        // Unguarded and never hit on the way: the agent takes the range gun
+        // in the shaft, the explosive gun at the cistern's bottom and the
+        // spread gun in the labyrinth. The final boss still falls to
+        // --hit-boss: searched plain fights lost their hearts to the rider's
+        // first bursts and the mini eyes and then took more than six minutes
+        // (about 22,000 steps) for its 700 health. 9,950 steps, about 3 s
+        // under the sanitizers.
+        Playthrough{"Level6Gun", 5, 0, "play_level6_gun.txt", 9950, LEVEL6_ROOMS, {}, LEVEL6_BOSSES,
                     "--hit-boss 20:18", {}, "CreditState"},
         // No guard and no help: never hit on the way, and the final boss
         // falls to the agent's strikes in 3,020 steps (50 s) with all its
