@@ -1,6 +1,7 @@
 // A level running headless for a boss fight's benchmark: the game with a
 // level of the given index, the boss room entered at its start with the
-// agent unhurtable, after one step of the room.
+// agent unhurtable, after one step of the room. A room without enemies has
+// no boss (nullptr).
 #pragma once
 
 #include <memory>
@@ -35,7 +36,7 @@ public:
         Globals::CurrentDifficulty = difficulty;
         Globals::GodMode = true;
         level_->SwitchRooms(room, -1);
-        boss_ = PlayState::_room->enemies.at(0);
+        if (!PlayState::_room->enemies.empty()) boss_ = PlayState::_room->enemies.front();
         game_->step();
     }
     ~BossRoom() {

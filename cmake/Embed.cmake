@@ -36,7 +36,8 @@ function(korvenal_embed_content)
   add_custom_command(
     OUTPUT ${dir}/embedded_assets.cpp ${dir}/embedded-files.txt
     COMMAND korvenal-embed --content-dir ${KORVENAL_CONTENT_DIR} --registered ${dir}/registered.txt
-            --placeholders ${dir}/placeholders --out ${dir}/embedded_assets.cpp --list ${dir}/embedded-files.txt
+            --placeholders ${dir}/placeholders --art-dir ${CMAKE_SOURCE_DIR}/content/art
+            --out ${dir}/embedded_assets.cpp --list ${dir}/embedded-files.txt
     DEPENDS korvenal-embed ${dir}/registered.txt ${files} ${parts}
     COMMENT "Embedding the game's content"
     VERBATIM)
@@ -48,7 +49,7 @@ function(korvenal_embed_content)
   file(GENERATE OUTPUT ${dir}/content-commands.txt CONTENT "${commands}\n")
   korvenal_shell_line(embed_line $<TARGET_FILE:korvenal-embed> --content-dir ${KORVENAL_CONTENT_DIR}
                       --registered ${dir}/registered.txt --placeholders ${dir}/placeholders
-                      --out ${dir}/embedded_assets.cpp --list ${dir}/embedded-files.txt)
+                      --art-dir ${CMAKE_SOURCE_DIR}/content/art --out ${dir}/embedded_assets.cpp --list ${dir}/embedded-files.txt)
   file(GENERATE OUTPUT ${dir}/embed-command.txt CONTENT "${embed_line}\n")
 
   add_custom_command(

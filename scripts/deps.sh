@@ -4,8 +4,9 @@ KORVENAL_PACKAGES="build-essential cmake pkg-config libsdl2-dev libsdl2-image-de
   libsdl2-ttf-dev libx11-dev libpugixml-dev libcurl4-openssl-dev nlohmann-json3-dev libvorbis-dev libogg-dev libstb-dev
   libgtest-dev libgmock-dev libbenchmark-dev fonts-dejavu-core"
 # The tests also run the real window on a virtual X display, with and
-# without a window manager; LLVM's linker links their programs faster.
-KORVENAL_TEST_PACKAGES="xvfb openbox lld"
+# without a window manager, and draw in it with SDL's OpenGL renderer on
+# Mesa's software GL; LLVM's linker links their programs faster.
+KORVENAL_TEST_PACKAGES="xvfb openbox libgl1-mesa-dri libglx-mesa0 lld"
 
 # korvenal_install_deps [tests]: the build's packages, and the tests' with "tests".
 korvenal_install_deps() {

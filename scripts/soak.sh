@@ -6,7 +6,8 @@
 # is up. Every run is the simulator of build-test/ (sanitizers on) with
 # --soak: it checks after every step that no position is NaN or outside its
 # room, that no layer, tween, timer or sound list grows without bound, and at
-# its end that the game still answers its keys. Runs at low priority.
+# its end that the game still answers its keys (or, when bindings leave no key
+# that does, the mouse on the menu's buttons). Runs at low priority.
 #
 #   scripts/soak.sh [MINUTES] [STEPS] [JOBS]     (30 minutes, 20000 steps a run, 2 at once)
 #
@@ -14,6 +15,9 @@
 # run's folder with its trace is kept) and the totals at the end. Exits 1
 # when anything was found. ./test.sh builds the simulator first; SIM=PATH
 # soaks another build of it (a copy, so the build can go on meanwhile).
+# AGAIN="TARGET:SEED ..." plays those runs first (TARGET is flow, the whole
+# game from the splash, or roomR), so a fault found before is tried again in
+# the same soak: AGAIN="flow:1797566404 room12:1797566373".
 set -euo pipefail
 cd "$(dirname "$0")/.."
 MINUTES=${1:-30}
@@ -57,7 +61,7 @@ run_one() {
   args="$args --soak $seed --frames $STEPS"
   local out rc=0
   out=$(XDG_DATA_HOME="$dir" nice -n 19 "$SIM" $args --trace "$dir/trace.jsonl" 2>"$dir/stderr") || rc=$?
-  if [ $rc -ne 0 ] || ! grep -q '^soak .*answered=\(yes\|quit\)' <<<"$out"; then
+  if [ $rc -ne 0 ] || ! grep -q '^soak .*answered=\(yes\|mouse\|quit\)' <<<"$out"; then
     echo "FAULT $target seed $seed (exit $rc): XDG_DATA_HOME=$dir $SIM $args"
     sed 's/^/FAULT   /' "$dir/stderr" | head -40
     echo "$out" | grep '^soak ' || true
@@ -74,6 +78,12 @@ SEED=$(date +%s)
 LOG="$WORK/soak.log"
 : >"$LOG"
 echo "soak: ${MINUTES} min of ${STEPS}-step runs, ${JOBS} at once, from seed $SEED; work in $WORK"
+# The runs asked for again, before the rounds.
+for again in ${AGAIN:-}; do
+  target=${again%%:*}
+  [ "$target" = flow ] || target="room ${target#room}"
+  printf '%s\0%s\0' "$target" "${again#*:}"
+done | xargs -0 -r -n 2 -P "$JOBS" bash -c 'run_one "$0" "$1"' | tee -a "$LOG" | grep '^FAULT' || true
 round=0
 while [ "$(date +%s)" -lt "$END" ]; do
   round=$((round + 1))
@@ -106,7 +116,8 @@ awk -v minutes="$MINUTES" '
   END {
     printf "soak totals: %d runs in %d min, %d steps of random input (%d of them in a level), %d rooms entered, %d deaths\n", \
       runs, minutes, sum["steps"], sum["level_steps"], sum["rooms"], sum["deaths"]
-    printf "  answered at the end: %d, quit by the game: %d; faults: %d\n", answered["yes"], answered["quit"], faults
+    printf "  answered at the end: %d (%d of them only to the mouse), quit by the game: %d; faults: %d\n", \
+      answered["yes"] + answered["mouse"], answered["mouse"], answered["quit"], faults
     printf "  peaks: layer members %s, layer slots %s, screen members %s, room enemies %s, tweens %s, timers %s, sounds %s, voices %s\n", \
       at["layer_members"], at["layer_slots"], peak["state_members"], peak["room_enemies"], peak["tweens"], \
       peak["timers"], peak["sounds"], peak["voices"]

@@ -2,7 +2,7 @@
 
 #include "engine/emitter.hpp"
 #include "engine/group.hpp"
-#include "level/PlayState.hpp"
+#include "level/Level.hpp"
 
 namespace {
 
@@ -25,7 +25,7 @@ std::shared_ptr<engine::Emitter> makeBurst(const char* image, BurstSpeeds speeds
     burst->angle.set(0, 0);
     burst->acceleration.set(accelerationX, FALL, accelerationX, FALL);
     burst->drag.set(DRAG, DRAG, DRAG, DRAG);
-    if (PlayState::lyrEmitters) PlayState::lyrEmitters->add(burst);
+    if (Level::lyrEmitters) Level::lyrEmitters->add(burst);
     return burst;
 }
 

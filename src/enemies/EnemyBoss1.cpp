@@ -6,7 +6,7 @@
 #include "engine/game.hpp"
 #include "engine/group.hpp"
 #include "level/EnemyBullet.hpp"
-#include "level/PlayState.hpp"
+#include "level/Level.hpp"
 #include "shell/Globals.hpp"
 
 namespace {
@@ -38,7 +38,6 @@ constexpr double BOMB_GRAVITY = 200;
 constexpr double BOMB_LIFE = 7.0;
 
 constexpr double DEATH_FLASH = 3.0;
-constexpr double DEAD_HEALTH = -20;
 
 }  // namespace
 
@@ -103,17 +102,10 @@ bool EnemyBoss1::onFloor() const { return machine.in(State::FirstVolley) || mach
 int EnemyBoss1::Movement(double) { return 0; }
 
 void EnemyBoss1::update(double elapsed) {
-    // Dying: the base plays the death out; a finished death hides the boss
-    // even in a frozen game, where the base does nothing.
-    if (!alive) {
-        if (animation.finished()) {
-            exists = false;
-            return;
-        }
-        Enemy::update(elapsed);
-        return;
-    }
-    Globals::boss_health = health;
+    // A finished death hides the boss even in a frozen game, where the base
+    // does nothing.
+    if (playOutDeath(elapsed)) return;
+    Globals::setBossHealth(health);
     _hurt_counter.tick(elapsed);
 
     machine.runInOrder({State::Sink, State::UnderFloor, State::MoveUnder, State::Surface, State::Entrance},
@@ -239,7 +231,7 @@ void EnemyBoss1::kill() {
     if (health > 0) {
         // Killed without being worn down: no show, but the fight is over.
         Enemy::kill();
-        Globals::boss_health = DEAD_HEALTH;
+        Globals::bossDefeated();
         return;
     }
     engine::G::camera().flash(0xFFFFFFFF, DEATH_FLASH);
@@ -252,8 +244,8 @@ void EnemyBoss1::kill() {
     Enemy::kill();
     // The death animation stays on screen; update hides the boss when it ends.
     exists = true;
-    if (PlayState::lyrBullets) PlayState::lyrBullets->forEachAlive([](engine::Basic& shot) { shot.kill(); });
-    Globals::boss_health = DEAD_HEALTH;
+    if (Level::lyrBullets) Level::lyrBullets->forEachAlive([](engine::Basic& shot) { shot.kill(); });
+    Globals::bossDefeated();
 }
 
 void EnemyBoss1::onDestroy() {

@@ -11,7 +11,7 @@
 #include "engine/group.hpp"
 #include "engine/random.hpp"
 #include "level/EnemyBullet.hpp"
-#include "level/PlayState.hpp"
+#include "level/Level.hpp"
 #include "level/Player.hpp"
 #include "level/Room.hpp"
 #include "shell/Globals.hpp"
@@ -66,13 +66,13 @@ EnemyBoss4::EnemyBoss4()
     height = SIZE;
 
     _bar = std::make_shared<engine::Sprite>(BAR_X, BAR_Y, BAR_IMAGE);
-    if (PlayState::lyrBossParts) PlayState::lyrBossParts->add(_bar);
+    if (Level::lyrBossParts) Level::lyrBossParts->add(_bar);
     _shell = std::make_shared<engine::Sprite>(x, y);
     _shell->loadGraphic(SHELL_IMAGE, true, static_cast<int>(SIZE), static_cast<int>(SIZE));
     _shell->animation.add("closed", {0});
     _shell->animation.add("open", {1});
     _shell->animation.play("closed");
-    if (PlayState::lyrBossFront) PlayState::lyrBossFront->add(_shell);
+    if (Level::lyrBossFront) Level::lyrBossFront->add(_shell);
 
     animation.add("idle", {0});
     animation.add("fallen", {1});
@@ -102,15 +102,8 @@ double EnemyBoss4::nextSpawnTime() const {
 // ---- One update ----
 
 void EnemyBoss4::update(double elapsed) {
-    if (!alive) {
-        if (animation.finished()) {
-            exists = false;
-            return;
-        }
-        Enemy::update(elapsed);
-        return;
-    }
-    Globals::boss_health = health;
+    if (playOutDeath(elapsed)) return;
+    Globals::setBossHealth(health);
 
     runState(elapsed);
 
@@ -205,7 +198,7 @@ void EnemyBoss4::close() {
 
 void EnemyBoss4::adjustAngle(double elapsed) {
     engine::Point target = getMidpoint();
-    if (PlayState::_p) target = PlayState::_p->getMidpoint();
+    if (Level::_p) target = Level::_p->getMidpoint();
     const double want = engine::wrapAngle(Globals::angleBetweenPoints(getMidpoint(), target, true) - 90);
     _wantAngle = want;
     // Along the number line, never across +-180: a turn from 170 to -170
@@ -302,18 +295,18 @@ void EnemyBoss4::kill() {
     Enemy::kill();
     engine::G::camera().shake(DEATH_SHAKE, DEATH_SHAKE_TIME);
     exists = true;
-    if (PlayState::lyrBullets) PlayState::lyrBullets->forEachAlive([](engine::Basic& shot) { shot.kill(); });
-    if (PlayState::_room) {
+    if (Level::lyrBullets) Level::lyrBullets->forEachAlive([](engine::Basic& shot) { shot.kill(); });
+    if (Level::_room) {
         // A copy: a dying eye may drop a heart, and nothing may change the
         // list under the sweep.
-        const auto enemies = PlayState::_room->enemies;
+        const auto enemies = Level::_room->enemies;
         for (const auto& e : enemies) {
             if (!e) continue;
             e->kill();
             e->destroy();
         }
     }
-    Globals::boss_health = DEAD_HEALTH;
+    Globals::bossDefeated();
 }
 
 void EnemyBoss4::onDestroy() {

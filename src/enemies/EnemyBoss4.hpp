@@ -72,7 +72,6 @@ public:
     static constexpr double RISE_SPEED = 50;
     static constexpr double LIE_TIME = 1;
     static constexpr int BOMBS = 5;
-    static constexpr double DEAD_HEALTH = -20;
 
     // Always at its home; the room asks for it without a place.
     EnemyBoss4();

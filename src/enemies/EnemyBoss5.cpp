@@ -11,7 +11,7 @@
 #include "engine/group.hpp"
 #include "engine/random.hpp"
 #include "level/EnemyBullet.hpp"
-#include "level/PlayState.hpp"
+#include "level/Level.hpp"
 #include "level/Player.hpp"
 #include "level/Room.hpp"
 #include "level/SharkBubble.hpp"
@@ -35,7 +35,6 @@ constexpr double ENTER_WAIT_MIN = 1, ENTER_WAIT_MAX = 3;
 constexpr int SPREAD_SHOTS = 3;
 constexpr double SPREAD_STEP = 30;
 constexpr double DEATH_FLASH_TIME = 3.0;
-constexpr double DEAD_HEALTH = 0;
 
 double radians(double degrees) { return degrees * std::numbers::pi / 180.0; }
 
@@ -91,9 +90,9 @@ EnemyBoss5::EnemyBoss5()
     _tail->animation.add("hurt", {2, 2, 2}, 30, false);
     _tail->animation.add("dead", {0, 2, 0, 2, 2, 2, 2, 2}, 5, false);
     _tail->animation.play("spin");
-    if (PlayState::lyrBossParts) {
-        PlayState::lyrBossParts->add(_head);
-        PlayState::lyrBossParts->add(_tail);
+    if (Level::lyrBossParts) {
+        Level::lyrBossParts->add(_head);
+        Level::lyrBossParts->add(_tail);
     }
 
     HeartChance = 0;
@@ -105,7 +104,7 @@ EnemyBoss5::EnemyBoss5()
     _sparks = makeDeathSparks(0);
     setFacing(engine::side::LEFT);
     _bubbles = std::make_shared<engine::Group>();
-    if (PlayState::lyrEffectsFront) PlayState::lyrEffectsFront->add(_bubbles);
+    if (Level::lyrEffectsFront) Level::lyrEffectsFront->add(_bubbles);
 }
 
 // ---- Facing and the parts ----
@@ -152,7 +151,7 @@ void EnemyBoss5::update(double elapsed) {
         }
         return;
     }
-    Globals::boss_health = health;
+    Globals::setBossHealth(health);
     releaseBubbles();
     runState(elapsed);
     Enemy::update(elapsed);
@@ -285,15 +284,15 @@ void EnemyBoss5::fishPass(double elapsed) {
 void EnemyBoss5::spitFish() {
     const engine::Point c = centre();
     auto fish = std::make_shared<EnemyFish>(c.x, c.y);
-    if (PlayState::lyrStuff) PlayState::lyrStuff->add(fish);
-    if (PlayState::_room) PlayState::_room->enemies.push_back(fish);
+    if (Level::lyrStuff) Level::lyrStuff->add(fish);
+    if (Level::_room) Level::_room->enemies.push_back(fish);
     _fish.emplace_back(fish);
 }
 
 void EnemyBoss5::follow(double elapsed) {
-    if (PlayState::_p) {
+    if (Level::_p) {
         const engine::Point c = centre();
-        const engine::Point p = PlayState::_p->getMidpoint();
+        const engine::Point p = Level::_p->getMidpoint();
         velocity = moveAngle(getAngle(c.x, c.y, p.x, p.y), FOLLOW_SPEED);
         if (p.x > c.x) setFacing(engine::side::RIGHT);
         else if (p.x < c.x) setFacing(engine::side::LEFT);
@@ -354,12 +353,12 @@ void EnemyBoss5::kill() {
     if (_hurt_counter <= 0) {
         // Gone without a fight's end: no show, but the fight is over.
         Enemy::kill();
-        Globals::boss_health = DEAD_HEALTH;
+        Globals::bossDefeated();
         return;
     }
     Globals::playSound(Globals::SOUND_BIGEXPLOSION);
     engine::G::camera().flash(0xFFFFFFFF, DEATH_FLASH_TIME);
-    Globals::boss_health = DEAD_HEALTH;
+    Globals::bossDefeated();
     if (_sparks) {
         _sparks->setPosition(centre().x, centre().y);
         _sparks->start(true);

@@ -3,7 +3,7 @@
 #include "engine/game.hpp"
 #include "engine/random.hpp"
 #include "level/EnemyBullet.hpp"
-#include "level/PlayState.hpp"
+#include "level/Level.hpp"
 #include "level/Player.hpp"
 #include "shell/Globals.hpp"
 
@@ -52,8 +52,8 @@ void EnemyDrone::update(double elapsed) {
 
 void EnemyDrone::steer(double elapsed) {
     acceleration.y = 0;
-    if (!PlayState::_p) return;
-    const double target = PlayState::_p->y;
+    if (!Level::_p) return;
+    const double target = Level::_p->y;
     if (target > y) velocity.y += STEER * elapsed;
     if (y > target) velocity.y -= STEER * elapsed;
 }

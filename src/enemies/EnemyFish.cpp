@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "engine/game.hpp"
-#include "level/PlayState.hpp"
+#include "level/Level.hpp"
 #include "level/Player.hpp"
 #include "shell/Globals.hpp"
 
@@ -30,7 +30,7 @@ EnemyFish::Phase EnemyFish::phase() const {
 }
 
 void EnemyFish::readPlayer() {
-    if (PlayState::_p) _mp = PlayState::_p->getMidpoint();
+    if (Level::_p) _mp = Level::_p->getMidpoint();
 }
 
 void EnemyFish::facePlayer() {

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "engine/group.hpp"
-#include "level/PlayState.hpp"
+#include "level/Level.hpp"
 #include "level/Room.hpp"
 #include "shell/Globals.hpp"
 
@@ -61,14 +61,14 @@ std::shared_ptr<EnemyMiniEye> EnemyMiniEye::summon(engine::Group& pool, double X
         eye = std::make_shared<EnemyMiniEye>(X, Y, Facing);
     }
     pool.add(eye);
-    if (PlayState::_room) {
+    if (Level::_room) {
         // A re-armed eye is still listed from its last life.
-        auto& list = PlayState::_room->enemies;
+        auto& list = Level::_room->enemies;
         bool listed = false;
         for (const auto& e : list) listed = listed || e == eye;
         if (!listed) list.push_back(eye);
     }
-    if (PlayState::lyrStuff) PlayState::lyrStuff->add(eye);
+    if (Level::lyrStuff) Level::lyrStuff->add(eye);
     return eye;
 }
 
@@ -94,8 +94,8 @@ void EnemyMiniEye::update(double elapsed) {
 }
 
 void EnemyMiniEye::checkRoomEdges() {
-    if (!PlayState::_room || !PlayState::_room->mapWalls) return;
-    const engine::Tilemap& walls = *PlayState::_room->mapWalls;
+    if (!Level::_room || !Level::_room->mapWalls) return;
+    const engine::Tilemap& walls = *Level::_room->mapWalls;
     // The level only collides what lies in the window around the view, so
     // an eye crossing the far side of a wide room finds its walls itself.
     if (!insideWorldBounds() && walls.overlaps(*this)) hitWall();

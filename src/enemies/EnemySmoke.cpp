@@ -1,6 +1,6 @@
 #include "enemies/EnemySmoke.hpp"
 
-#include "level/PlayState.hpp"
+#include "level/Level.hpp"
 
 EnemySmoke::EnemySmoke() {
     // Each puff takes a random frame of the sheet.
@@ -16,8 +16,8 @@ EnemySmoke::EnemySmoke() {
 }
 
 std::shared_ptr<EnemySmoke> EnemySmoke::addToLevel() {
-    if (!PlayState::lyrEmitters) return nullptr;
-    return PlayState::lyrEmitters->add(std::make_shared<EnemySmoke>());
+    if (!Level::lyrEmitters) return nullptr;
+    return Level::lyrEmitters->add(std::make_shared<EnemySmoke>());
 }
 
 void EnemySmoke::burst(double nx, double ny) {

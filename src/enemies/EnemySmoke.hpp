@@ -17,7 +17,7 @@ public:
 
     EnemySmoke();
 
-    // A new idle smoke in PlayState::lyrEmitters; nullptr outside a level.
+    // A new idle smoke in Level::lyrEmitters; nullptr outside a level.
     static std::shared_ptr<EnemySmoke> addToLevel();
 
     // All ten puffs at once from (x, y).

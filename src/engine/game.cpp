@@ -22,7 +22,7 @@ Game::Game(Platform& platform, GameConfig config, StateFactory initialState)
     camera.setRandom(&random);
     mouse.onVisibility = [this](bool on) { platform_.setMouseVisible(on); };
     sound = std::make_unique<SoundSystem>();
-    // A device that may be slow to open waits for the first frame (runRealtime).
+    // A device that may be slow to open opens beside the first frames (runRealtime).
     if (!platform_.audioOpensSlowly()) sound->setOutput(platform_.audio());
     requested_ = initial_ ? initial_() : nullptr;
     if (config_.startFullscreen) platform_.setFullscreen(true);
@@ -215,8 +215,7 @@ void Game::render() {
     Renderer& r = platform_.renderer();
     r.setView(config_.width, config_.height, zoom_, offX_, offY_);
     r.beginFrame(config_.windowColor);
-    for (auto& piece : stagePieces)
-        if (piece) piece->drawWindow(r);
+    drawStage(r);
     r.setShake(0, 0);
     r.fillRect({0, 0, double(config_.width), double(config_.height)}, camera.bgColor | 0xFF000000u);
     Point shake = camera.shakeOffset();
@@ -227,6 +226,35 @@ void Game::render() {
     r.endFrame();
 }
 
+void Game::drawStage(Renderer& r) {
+    if (stagePieces.empty()) return;
+    IntRect strips[4];
+    if (r.usesViewTarget() && r.uncoveredStrips(strips) == 0) return;  // the view hides it all
+    // The pieces' revisions name the picture: drawn once, then copied.
+    std::uint64_t stamp = 0xcbf29ce484222325ull;
+    bool cacheable = true;
+    for (auto& piece : stagePieces) {
+        if (!piece) continue;
+        const std::uint64_t rev = piece->revision();
+        if (rev == StagePiece::UNCACHED) {
+            cacheable = false;
+            break;
+        }
+        stamp = (stamp ^ rev) * 0x100000001b3ull;
+    }
+    if (cacheable && r.backdropHolds(stamp)) {
+        r.copyBackdrop();
+        return;
+    }
+    const bool caching = cacheable && r.beginBackdrop(stamp);
+    for (auto& piece : stagePieces)
+        if (piece) piece->drawWindow(r);
+    if (caching) {
+        r.endBackdrop();
+        r.copyBackdrop();
+    }
+}
+
 void Game::runRealtime() {
     std::vector<InputEvent> events;
     double last = platform_.seconds();
@@ -234,6 +262,10 @@ void Game::runRealtime() {
     double acc = STEP;
     const double frameTime = 1.0 / 61.0;
     bool firstFrame = true;
+    // A device that is slow to open opens beside the frames, and is heard
+    // from the frame after it is ready.
+    bool audioWaits = platform_.audioOpensSlowly() && sound && !sound->output();
+    if (audioWaits) platform_.openAudioAhead();
     while (!quit_) {
         const double frameStart = platform_.seconds();
         events.clear();
@@ -253,18 +285,23 @@ void Game::runRealtime() {
         if (n == 6) acc = 0;  // a stall: drop the backlog instead of fast-forwarding
         render();
         platform_.present();
+        if (audioWaits && platform_.audioReady()) {
+            audioWaits = false;
+            sound->setOutput(platform_.audio());
+        }
         if (firstFrame) {
             firstFrame = false;
-            // What the first frame did not need: the sound device, then
-            // sounds decoded ahead of their first use, one per frame.
-            if (platform_.audioOpensSlowly()) sound->setOutput(platform_.audio());
             last = platform_.seconds();
         }
+        // Sounds decoded ahead of their first use, one per frame.
         if (sound) sound->warmUpOne();
-        if (!platform_.vsync()) {
-            const double spent = platform_.seconds() - frameStart;
-            if (spent < frameTime) platform_.sleep(frameTime - spent);
-        }
+        // The clock paces every frame that came back early, whatever the
+        // platform says of vsync: a software renderer may claim it and still
+        // return from each present at once, and the loop would then spin a
+        // whole core drawing frames nobody sees. A present that does wait for
+        // the display has used up the frame time already.
+        const double spent = platform_.seconds() - frameStart;
+        if (spent < frameTime) platform_.sleep(frameTime - spent);
     }
 }
 

@@ -38,8 +38,15 @@ public:
 // Something drawn in window pixels behind the view (the border).
 class StagePiece {
 public:
+    // A revision that names no picture: the piece is drawn every frame.
+    static constexpr std::uint64_t UNCACHED = ~std::uint64_t(0);
+
     virtual ~StagePiece() = default;
     virtual void drawWindow(Renderer& renderer) = 0;
+    // Names what drawWindow would draw now: the same value means the same
+    // pixels, so the game keeps the picture and only copies it where the
+    // view leaves the window uncovered. UNCACHED for a piece that cannot say.
+    virtual std::uint64_t revision() const { return UNCACHED; }
 };
 
 struct GameConfig {
@@ -122,6 +129,8 @@ public:
 
 private:
     void applyPending();
+    // The stage pieces, where the view leaves the window uncovered.
+    void drawStage(Renderer& r);
     void applySubStates();
     void doSwitch(std::shared_ptr<State> next);
     void resetInput();

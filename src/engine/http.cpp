@@ -41,10 +41,9 @@ std::size_t writeBody(char* data, std::size_t size, std::size_t count, void* use
     return n;
 }
 
-int progress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
-    auto* cancel = static_cast<const std::atomic<bool>*>(user);
-    return cancel && cancel->load() ? 1 : 0;
-}
+// How long the exchange waits on its sockets at a time before it looks at
+// the cancel flag again: a shutdown never waits longer than this for it.
+constexpr int POLL_MS = 20;
 
 // libcurl is loaded when the first request goes out, not when the program
 // starts: a game with telemetry off never loads it, nor the TLS libraries it
@@ -53,12 +52,19 @@ struct Curl {
     decltype(&curl_global_init) global_init = nullptr;
     decltype(&curl_easy_init) easy_init = nullptr;
     decltype(&curl_easy_setopt) easy_setopt = nullptr;
-    decltype(&curl_easy_perform) easy_perform = nullptr;
     decltype(&curl_easy_getinfo) easy_getinfo = nullptr;
     decltype(&curl_easy_strerror) easy_strerror = nullptr;
     decltype(&curl_easy_cleanup) easy_cleanup = nullptr;
     decltype(&curl_slist_append) slist_append = nullptr;
     decltype(&curl_slist_free_all) slist_free_all = nullptr;
+    decltype(&curl_multi_init) multi_init = nullptr;
+    decltype(&curl_multi_add_handle) multi_add_handle = nullptr;
+    decltype(&curl_multi_remove_handle) multi_remove_handle = nullptr;
+    decltype(&curl_multi_perform) multi_perform = nullptr;
+    decltype(&curl_multi_poll) multi_poll = nullptr;
+    decltype(&curl_multi_info_read) multi_info_read = nullptr;
+    decltype(&curl_multi_strerror) multi_strerror = nullptr;
+    decltype(&curl_multi_cleanup) multi_cleanup = nullptr;
     bool ok = false;
 };
 
@@ -74,14 +80,53 @@ const Curl* curl() {
             return fn != nullptr;
         };
         c.ok = get(c.global_init, "curl_global_init") && get(c.easy_init, "curl_easy_init") &&
-               get(c.easy_setopt, "curl_easy_setopt") && get(c.easy_perform, "curl_easy_perform") &&
+               get(c.easy_setopt, "curl_easy_setopt") &&
                get(c.easy_getinfo, "curl_easy_getinfo") && get(c.easy_strerror, "curl_easy_strerror") &&
                get(c.easy_cleanup, "curl_easy_cleanup") && get(c.slist_append, "curl_slist_append") &&
-               get(c.slist_free_all, "curl_slist_free_all");
+               get(c.slist_free_all, "curl_slist_free_all") && get(c.multi_init, "curl_multi_init") &&
+               get(c.multi_add_handle, "curl_multi_add_handle") &&
+               get(c.multi_remove_handle, "curl_multi_remove_handle") &&
+               get(c.multi_perform, "curl_multi_perform") && get(c.multi_poll, "curl_multi_poll") &&
+               get(c.multi_info_read, "curl_multi_info_read") && get(c.multi_strerror, "curl_multi_strerror") &&
+               get(c.multi_cleanup, "curl_multi_cleanup");
         if (c.ok) c.ok = c.global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
         return c;
     }();
     return api.ok ? &api : nullptr;
+}
+
+// Runs one transfer to its end, looking at `cancel` between short waits on
+// its sockets, so a cancel takes effect at once even while a connection
+// hangs (libcurl's own loop would look only about once a second).
+CURLcode transfer(const Curl& c, CURL* h, const std::atomic<bool>* cancel, std::string& error) {
+    CURLM* m = c.multi_init();
+    if (!m) {
+        error = "Could not start a request";
+        return CURLE_FAILED_INIT;
+    }
+    CURLcode rc = CURLE_OK;
+    CURLMcode mc = c.multi_add_handle(m, h);
+    for (int running = 1; mc == CURLM_OK;) {
+        mc = c.multi_perform(m, &running);
+        if (mc != CURLM_OK || running == 0) break;
+        if (cancel && cancel->load()) {
+            error = "Cancelled";
+            rc = CURLE_ABORTED_BY_CALLBACK;
+            break;
+        }
+        mc = c.multi_poll(m, nullptr, 0, POLL_MS, nullptr);
+    }
+    if (mc != CURLM_OK) {
+        error = c.multi_strerror(mc);
+        rc = CURLE_FAILED_INIT;
+    } else if (rc == CURLE_OK) {
+        int left = 0;
+        while (CURLMsg* msg = c.multi_info_read(m, &left))
+            if (msg->msg == CURLMSG_DONE && msg->easy_handle == h) rc = msg->data.result;
+    }
+    c.multi_remove_handle(m, h);
+    c.multi_cleanup(m);
+    return rc;
 }
 
 struct Headers {
@@ -134,12 +179,10 @@ HttpReply HttpClient::perform(const HttpPost& request, const std::atomic<bool>* 
     c->easy_setopt(h, CURLOPT_FORBID_REUSE, 1L);
     c->easy_setopt(h, CURLOPT_WRITEFUNCTION, writeBody);
     c->easy_setopt(h, CURLOPT_WRITEDATA, &sink);
-    c->easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
-    c->easy_setopt(h, CURLOPT_XFERINFOFUNCTION, progress);
-    c->easy_setopt(h, CURLOPT_XFERINFODATA, const_cast<std::atomic<bool>*>(cancel));
     c->easy_setopt(h, CURLOPT_ERRORBUFFER, errbuf);
 
-    CURLcode rc = c->easy_perform(h);
+    std::string failure;
+    CURLcode rc = transfer(*c, h, cancel, failure);
     long status = 0;
     c->easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status);
     c->easy_cleanup(h);
@@ -147,7 +190,7 @@ HttpReply HttpClient::perform(const HttpPost& request, const std::atomic<bool>* 
     reply.status = static_cast<int>(status);
     if (rc == CURLE_WRITE_ERROR && sink.cut) rc = CURLE_OK;  // we stopped reading at the cap
     if (rc != CURLE_OK) {
-        reply.error = errbuf[0] ? errbuf : c->easy_strerror(rc);
+        reply.error = !failure.empty() ? failure : errbuf[0] ? errbuf : c->easy_strerror(rc);
         reply.body.clear();
     } else if (status < 200 || status >= 400) {
         reply.error = "Http Error #" + std::to_string(status);

@@ -56,12 +56,14 @@ public:
     bool idle() const;
     // Lets the requests already posted finish, each no longer than its
     // deadline and all together no longer than maxWait seconds, then abandons
-    // what is left. Their handlers are not run. The client can be used again
+    // what is left (a request on the wire within a few hundredths of a
+    // second). Their handlers are not run. The client can be used again
     // afterwards.
     void shutdown(double maxWait = std::numeric_limits<double>::infinity());
 
     // Does one exchange on the calling thread (the worker's body; tests use it
-    // too). cancel, when not null, aborts the exchange once it becomes true.
+    // too). cancel, when not null, aborts the exchange within a few
+    // hundredths of a second of becoming true, whatever the network does.
     static HttpReply perform(const HttpPost& request, const std::atomic<bool>* cancel = nullptr);
 
 private:

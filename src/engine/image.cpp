@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstring>
 #include <cstdio>
 #include <stdexcept>
 
@@ -66,28 +67,101 @@ void Image::copyFrom(const Image& src, int sx, int sy, int w, int h, int dx, int
     touchRect(dx, dy, w, h);
 }
 
+namespace {
+// a / 255.0 for every 8-bit a, the same doubles the division gives.
+struct Unit255 {
+    double v[256];
+    Unit255() {
+        for (int a = 0; a < 256; ++a) v[a] = a / 255.0;
+    }
+};
+const Unit255 UNIT255;
+
+// Blends of a source over a destination pixel already worked out (the
+// after-images lay the same few colours over the same faded ones step after
+// step). Direct-mapped by source, destination and alpha; a slot holds the
+// last blend that landed there.
+struct BlendMemo {
+    static constexpr std::size_t SLOTS = 4096;
+    struct Slot {
+        Color s = 0, d = 0;
+        double alpha = -1;  // never a blend's alpha: the slot is empty
+        Color out = 0;
+    };
+    Slot slots[SLOTS];
+    Slot& slot(Color s, Color d, double alpha) {
+        std::uint64_t bits = 0;
+        std::memcpy(&bits, &alpha, sizeof bits);
+        std::uint64_t h = (std::uint64_t(s) << 32 | d) ^ (bits >> 20);
+        h *= 0x9E3779B97F4A7C15ull;
+        return slots[h >> 52];
+    }
+};
+thread_local BlendMemo g_memo;
+}  // namespace
+
 void Image::blendFrom(const Image& src, int sx, int sy, int w, int h, int dx, int dy, double alpha, bool flipX,
                       bool flipY) {
-    if (alpha <= 0) return;
+    if (!(alpha > 0)) return;
     if (alpha > 1) alpha = 1;
-    for (int j = 0; j < h; ++j) {
-        int syy = sy + (flipY ? h - 1 - j : j), dyy = dy + j;
-        if (syy < 0 || syy >= src.h_ || dyy < 0 || dyy >= h_) continue;
-        for (int i = 0; i < w; ++i) {
-            int sxx = sx + (flipX ? w - 1 - i : i), dxx = dx + i;
-            if (sxx < 0 || sxx >= src.w_ || dxx < 0 || dxx >= w_) continue;
-            Color s = src.px_[static_cast<size_t>(syy) * src.w_ + sxx];
-            double sa = alphaOf(s) / 255.0 * alpha;
-            if (sa <= 0) continue;
-            Color& d = px_[static_cast<size_t>(dyy) * w_ + dxx];
-            double da = alphaOf(d) / 255.0;
-            double oa = sa + da * (1 - sa);
+    // The rectangle cut once to what lies inside both images (a mirrored
+    // source is read from the far end of the rectangle).
+    int i0 = 0, i1 = w, j0 = 0, j1 = h;
+    i0 = std::max(i0, -dx);
+    i1 = std::min(i1, w_ - dx);
+    j0 = std::max(j0, -dy);
+    j1 = std::min(j1, h_ - dy);
+    if (flipX) {
+        i0 = std::max(i0, sx + w - src.w_);
+        i1 = std::min(i1, sx + w);
+    } else {
+        i0 = std::max(i0, -sx);
+        i1 = std::min(i1, src.w_ - sx);
+    }
+    if (flipY) {
+        j0 = std::max(j0, sy + h - src.h_);
+        j1 = std::min(j1, sy + h);
+    } else {
+        j0 = std::max(j0, -sy);
+        j1 = std::min(j1, src.h_ - sy);
+    }
+    const bool whole = alpha == 1;
+    for (int j = j0; j < j1; ++j) {
+        const int syy = sy + (flipY ? h - 1 - j : j);
+        const Color* srow = src.px_.data() + static_cast<size_t>(syy) * src.w_;
+        Color* drow = px_.data() + static_cast<size_t>(dy + j) * w_ + dx;
+        for (int i = i0; i < i1; ++i) {
+            const Color s = srow[sx + (flipX ? w - 1 - i : i)];
+            const unsigned as = alphaOf(s);
+            if (as == 0) continue;
+            Color& d = drow[i];
+            const unsigned ad = alphaOf(d);
+            // A whole opaque pixel replaces, and over nothing the colour is
+            // the source's own: the blend below gives exactly these.
+            if (whole && as == 255) {
+                d = s;
+                continue;
+            }
+            const double sa = UNIT255.v[as] * alpha;
+            if (ad == 0) {
+                d = (s & 0x00FFFFFFu) | (Color(static_cast<unsigned>(sa * 255 + 0.5)) << 24);
+                continue;
+            }
+            BlendMemo::Slot& memo = g_memo.slot(s, d, alpha);
+            if (memo.alpha == alpha && memo.s == s && memo.d == d) {
+                d = memo.out;
+                continue;
+            }
+            const double da = UNIT255.v[ad];
+            const double oa = sa + da * (1 - sa);
             auto mix = [&](unsigned sc, unsigned dc) {
-                double v = (sc * sa + dc * da * (1 - sa)) / oa;
+                const double v = (sc * sa + dc * da * (1 - sa)) / oa;
                 return static_cast<unsigned>(v + 0.5);
             };
-            d = argb(static_cast<unsigned>(oa * 255 + 0.5), mix(redOf(s), redOf(d)), mix(greenOf(s), greenOf(d)),
-                     mix(blueOf(s), blueOf(d)));
+            const Color out = argb(static_cast<unsigned>(oa * 255 + 0.5), mix(redOf(s), redOf(d)),
+                                   mix(greenOf(s), greenOf(d)), mix(blueOf(s), blueOf(d)));
+            memo = {s, d, alpha, out};
+            d = out;
         }
     }
     touchRect(dx, dy, w, h);

@@ -1,16 +1,61 @@
 #include "engine/log.hpp"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cmath>
 #include <cstdio>
+#include <mutex>
 
 namespace engine {
 
 namespace {
 EventLog::Sink g_sink;
 std::uint64_t g_step = 0;
+// The real stderr while a QuietStderr holds descriptor 2 (-1: none), and the
+// lock that keeps a trace line from meeting the switch half-way.
+std::mutex g_stderrLock;
+int g_realStderr = -1;
 }  // namespace
 
+QuietStderr::QuietStderr() {
+    std::lock_guard<std::mutex> hold(g_stderrLock);
+    std::fflush(stderr);
+    saved_ = ::dup(STDERR_FILENO);
+    const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (saved_ >= 0 && null >= 0 && g_realStderr < 0) {
+        ::dup2(null, STDERR_FILENO);
+        g_realStderr = saved_;
+    } else if (saved_ >= 0) {
+        // Already quiet (or nothing to be quiet with): leave it as it is.
+        ::close(saved_);
+        saved_ = -1;
+    }
+    if (null >= 0) ::close(null);
+}
+
+QuietStderr::~QuietStderr() {
+    std::lock_guard<std::mutex> hold(g_stderrLock);
+    std::fflush(stderr);
+    if (saved_ >= 0) {
+        ::dup2(saved_, STDERR_FILENO);
+        ::close(saved_);
+        g_realStderr = -1;
+    }
+}
+
 void trace(std::string_view text) {
+    std::lock_guard<std::mutex> hold(g_stderrLock);
+    if (g_realStderr >= 0) {
+        std::string line(text);
+        line.push_back('\n');
+        for (size_t done = 0; done < line.size();) {
+            const ssize_t n = ::write(g_realStderr, line.data() + done, line.size() - done);
+            if (n <= 0) break;
+            done += static_cast<size_t>(n);
+        }
+        return;
+    }
     std::fwrite(text.data(), 1, text.size(), stderr);
     std::fputc('\n', stderr);
     std::fflush(stderr);

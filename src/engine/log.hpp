@@ -12,8 +12,25 @@
 
 namespace engine {
 
-// One line of diagnostics on stderr.
+// One line of diagnostics on stderr (from any thread; also while a
+// QuietStderr holds the rest of the process's stderr).
 void trace(std::string_view text);
+
+// Sends what the process writes to stderr to /dev/null while it lives (the
+// sound libraries write a screenful of their own while they look for a
+// device), all but the lines of trace(), which still reach the real stderr.
+// So a device may be opened on a thread of its own without swallowing what
+// the game says meanwhile.
+class QuietStderr {
+public:
+    QuietStderr();
+    ~QuietStderr();
+    QuietStderr(const QuietStderr&) = delete;
+    QuietStderr& operator=(const QuietStderr&) = delete;
+
+private:
+    int saved_ = -1;
+};
 
 // A field of a logged event.
 using EventValue = std::variant<std::int64_t, double, bool, std::string>;

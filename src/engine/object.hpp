@@ -55,6 +55,10 @@ public:
     Point carried() const { return carried_; }
     // Health minus damage; kill at zero or less.
     virtual void hurt(double damage);
+    // What the game's contact tables take this body for: a number the game
+    // gives each kind of body it handles contacts of (0: none of them), so a
+    // contact finds its handler without asking the bodies' classes.
+    virtual int contactKind() const { return 0; }
 
     bool isTouching(int dir) const { return (touching & dir) != 0; }
     bool justTouched(int dir) const { return (touching & dir) != 0 && (wasTouching & dir) == 0; }

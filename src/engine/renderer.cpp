@@ -13,6 +13,39 @@ namespace {
 constexpr int CHUNK = 1024;
 // A texture unused for this many frames is released (its image may be gone).
 constexpr std::uint64_t EVICT_AFTER = 180;
+// Render targets come in a few size classes, each side a power of two from
+// this up to CHUNK, and go back to a pool when their layer is released. Some
+// renderers (SDL's OpenGL one on Mesa) keep storage for every target size
+// they ever saw, so targets of each room's own size would make a long
+// session grow without end; a few sizes, reused, keep it flat. SDL's
+// software renderer keeps nothing per size: there targets have their
+// layer's own size and are destroyed when released.
+constexpr int MIN_TARGET_SIDE = 64;
+// Free targets kept beyond this (in pixels, 4 bytes each) are destroyed:
+// about what the layers of two rooms take.
+constexpr long long MAX_POOLED_PIXELS = 2LL * 1024 * 1024;
+
+int sizeClass(int side) {
+    int c = MIN_TARGET_SIDE;
+    while (c < side && c < CHUNK) c *= 2;
+    return std::max(c, side);
+}
+
+// SDL's software renderer keeps nothing per size: its textures are images
+// of their own size.
+bool isSoftware(SDL_Renderer* r) {
+    SDL_RendererInfo info;
+    return SDL_GetRendererInfo(r, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+}
+
+std::uint64_t classKey(int w, int h) { return (static_cast<std::uint64_t>(w) << 32) | static_cast<std::uint32_t>(h); }
+
+IntRect intersect(const IntRect& a, const IntRect& b) {
+    const int x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
+    const int x1 = std::min(a.x + a.w, b.x + b.w), y1 = std::min(a.y + a.h, b.y + b.h);
+    if (x0 >= x1 || y0 >= y1) return {};
+    return {x0, y0, x1 - x0, y1 - y0};
+}
 
 SDL_BlendMode toSdl(BlendMode b) {
     switch (b) {
@@ -67,11 +100,21 @@ bool trimToView(SDL_Rect& s, SDL_FRect& d, int viewW, int viewH) {
 
 }  // namespace
 
+int viewPixel(double position) {
+    // Far outside any view: no float conversion that could overflow.
+    if (!(std::fabs(position) < 1e9)) return toInt(position);
+    return toInt(static_cast<float>(position));
+}
+
 Renderer::Renderer(SDL_Renderer* sdl) : sdl_(sdl) { useTarget_ = sdl_ && SDL_RenderTargetSupported(sdl_); }
 
 Renderer::~Renderer() {
     for (auto& [id, e] : cache_) releaseEntry(e);
     cache_.clear();
+    for (auto& [key, free] : pool_)
+        for (SDL_Texture* t : free) SDL_DestroyTexture(t);
+    pool_.clear();
+    if (backdropTex_) SDL_DestroyTexture(backdropTex_);
     if (viewTex_) SDL_DestroyTexture(viewTex_);
     if (sdl_) SDL_DestroyRenderer(sdl_);
 }
@@ -111,6 +154,10 @@ void Renderer::target(Target t) {
         targetTexture(nullptr);
         return;
     }
+    if (t == Target::BACKDROP) {
+        targetTexture(intoBackdrop_ ? backdropTex_ : nullptr);
+        return;
+    }
     if (!ensureViewTexture()) return;
     targetTexture(viewTex_);
     if (!viewDrawn_) {
@@ -139,7 +186,94 @@ void Renderer::beginFrame(Color clear) {
     SDL_RenderSetClipRect(sdl_, nullptr);
     SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(sdl_, redOf(clear), greenOf(clear), blueOf(clear), 255);
+    if (!useTarget_) {
+        SDL_RenderClear(sdl_);
+        return;
+    }
+    // The view's copy replaces every pixel under it at the end of the frame:
+    // only the rest of the window is cleared (nothing when the view covers it).
+    IntRect strips[4];
+    const int n = uncoveredStrips(strips);
+    for (int i = 0; i < n; ++i) {
+        const SDL_Rect r{strips[i].x, strips[i].y, strips[i].w, strips[i].h};
+        SDL_RenderFillRect(sdl_, &r);
+    }
+}
+
+IntRect Renderer::viewInWindow() const {
+    return {static_cast<int>(std::lround(offX_)), static_cast<int>(std::lround(offY_)),
+            static_cast<int>(std::lround(viewW_ * zoom_)), static_cast<int>(std::lround(viewH_ * zoom_))};
+}
+
+int Renderer::uncoveredStrips(IntRect (&strips)[4]) const {
+    const int W = outputWidth(), H = outputHeight();
+    if (W <= 0 || H <= 0) return 0;
+    const IntRect win{0, 0, W, H};
+    const IntRect v = intersect(viewInWindow(), win);
+    if (v.w <= 0 || v.h <= 0) {
+        strips[0] = win;
+        return 1;
+    }
+    int n = 0;
+    auto add = [&](IntRect r) {
+        if (r.w > 0 && r.h > 0) strips[n++] = r;
+    };
+    add({0, 0, W, v.y});
+    add({0, v.y + v.h, W, H - (v.y + v.h)});
+    add({0, v.y, v.x, v.h});
+    add({v.x + v.w, v.y, W - (v.x + v.w), v.h});
+    return n;
+}
+
+bool Renderer::backdropHolds(std::uint64_t stamp) const {
+    return backdropValid_ && backdropTex_ && backdropStamp_ == stamp && backdropClear_ == clear_ &&
+           backdropW_ == outputWidth() && backdropH_ == outputHeight();
+}
+
+bool Renderer::beginBackdrop(std::uint64_t stamp) {
+    backdropValid_ = false;
+    if (!useTarget_) return false;
+    const int W = outputWidth(), H = outputHeight();
+    if (W <= 0 || H <= 0) return false;
+    if (!backdropTex_ || backdropW_ != W || backdropH_ != H) {
+        if (backdropTex_ && backdropTex_ == currentTex_) targetTexture(nullptr);
+        if (backdropTex_) SDL_DestroyTexture(backdropTex_);
+        backdropTex_ = SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, W, H);
+        backdropW_ = backdropTex_ ? W : 0;
+        backdropH_ = backdropTex_ ? H : 0;
+        if (!backdropTex_) return false;
+        SDL_SetTextureScaleMode(backdropTex_, SDL_ScaleModeNearest);
+        SDL_SetTextureBlendMode(backdropTex_, SDL_BLENDMODE_NONE);
+    }
+    intoBackdrop_ = true;
+    targetTexture(backdropTex_);
+    SDL_RenderSetClipRect(sdl_, nullptr);
+    SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(sdl_, redOf(clear_), greenOf(clear_), blueOf(clear_), 255);
     SDL_RenderClear(sdl_);
+    backdropStamp_ = stamp;
+    backdropClear_ = clear_;
+    return true;
+}
+
+void Renderer::endBackdrop() {
+    if (!intoBackdrop_) return;
+    intoBackdrop_ = false;
+    backdropValid_ = true;
+    targetTexture(nullptr);
+}
+
+void Renderer::copyBackdrop() {
+    if (!backdropValid_ || !backdropTex_) return;
+    target(Target::WINDOW);
+    SDL_RenderSetClipRect(sdl_, nullptr);
+    IntRect strips[4];
+    const int n = uncoveredStrips(strips);
+    for (int i = 0; i < n; ++i) {
+        const SDL_Rect r{strips[i].x, strips[i].y, strips[i].w, strips[i].h};
+        SDL_RenderCopy(sdl_, backdropTex_, &r, &r);
+        ++drawCalls_;
+    }
 }
 
 void Renderer::endFrame() {
@@ -149,8 +283,8 @@ void Renderer::endFrame() {
         target(Target::WINDOW);
         if (viewTex_) {
             SDL_RenderSetClipRect(sdl_, nullptr);
-            const SDL_Rect d{static_cast<int>(std::lround(offX_)), static_cast<int>(std::lround(offY_)),
-                             static_cast<int>(std::lround(viewW_ * zoom_)), static_cast<int>(std::lround(viewH_ * zoom_))};
+            const IntRect v = viewInWindow();
+            const SDL_Rect d{v.x, v.y, v.w, v.h};
             SDL_RenderCopy(sdl_, viewTex_, nullptr, &d);
             ++drawCalls_;
         }
@@ -168,9 +302,57 @@ void Renderer::endFrame() {
 void Renderer::releaseEntry(Entry& e) {
     for (auto& c : e.chunks) {
         if (c.tex && c.tex == currentTex_) targetTexture(nullptr);
-        if (c.tex) SDL_DestroyTexture(c.tex);
+        if (!c.tex) continue;
+        if (e.layer)
+            giveBackTarget(c.tex);
+        else
+            SDL_DestroyTexture(c.tex);
     }
     e.chunks.clear();
+}
+
+SDL_Texture* Renderer::takeTarget(int w, int h) {
+    // The software renderer keeps nothing per size: a target of the layer's
+    // own size, destroyed when released, costs it the least memory.
+    const bool pooled = !isSoftware(sdl_);
+    const int cw = pooled ? sizeClass(w) : w, ch = pooled ? sizeClass(h) : h;
+    SDL_Texture* t = nullptr;
+    auto& free = pool_[classKey(cw, ch)];
+    if (pooled && !free.empty()) {
+        t = free.back();
+        free.pop_back();
+        pooledPixels_ -= static_cast<long long>(cw) * ch;
+    } else {
+        t = SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, cw, ch);
+        if (!t) return nullptr;
+        ++targetsMade_;
+        SDL_SetTextureScaleMode(t, SDL_ScaleModeNearest);
+    }
+    // Transparent, as a new layer starts.
+    targetTexture(t);
+    SDL_RenderSetClipRect(sdl_, nullptr);
+    SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(sdl_, 0, 0, 0, 0);
+    SDL_RenderClear(sdl_);
+    return t;
+}
+
+void Renderer::giveBackTarget(SDL_Texture* t) {
+    int w = 0, h = 0;
+    if (SDL_QueryTexture(t, nullptr, nullptr, &w, &h) != 0) return;
+    const long long px = static_cast<long long>(w) * h;
+    if (isSoftware(sdl_) || pooledPixels_ + px > MAX_POOLED_PIXELS) {
+        SDL_DestroyTexture(t);
+        return;
+    }
+    pool_[classKey(w, h)].push_back(t);
+    pooledPixels_ += px;
+}
+
+size_t Renderer::pooledTargets() const {
+    size_t n = 0;
+    for (auto& [key, free] : pool_) n += free.size();
+    return n;
 }
 
 Renderer::Entry& Renderer::texturesFor(const Image& image) {
@@ -182,7 +364,11 @@ Renderer::Entry& Renderer::texturesFor(const Image& image) {
         for (int cy = 0; cy < image.height(); cy += CHUNK)
             for (int cx = 0; cx < image.width(); cx += CHUNK) {
                 int w = std::min(CHUNK, image.width() - cx), h = std::min(CHUNK, image.height() - cy);
-                SDL_Texture* t = SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, h);
+                // A texture of the image's size class where the renderer keeps storage per size (see
+                // MIN_TARGET_SIDE); the image takes its top-left corner.
+                const bool exact = isSoftware(sdl_);
+                SDL_Texture* t = SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
+                                                   exact ? w : sizeClass(w), exact ? h : sizeClass(h));
                 if (t) SDL_SetTextureScaleMode(t, SDL_ScaleModeNearest);
                 e.chunks.push_back({t, cx, cy, w, h});
             }
@@ -230,22 +416,34 @@ void Renderer::drawImage(const Image& image, IntRect src, const DrawParams& p) {
     if (!std::isfinite(p.x) || !std::isfinite(p.y)) return;
     const double z = drawZoom(), ox = drawOffsetX(), oy = drawOffsetY();
     // Top-left of the scaled frame, in view pixels: scaling is about the origin.
-    const double vx = p.x + p.originX - p.originX * p.scaleX + shakeX_;
-    const double vy = p.y + p.originY - p.originY * p.scaleY + shakeY_;
+    double vx = p.x + p.originX - p.originX * p.scaleX + shakeX_;
+    double vy = p.y + p.originY - p.originY * p.scaleY + shakeY_;
     const double sw = std::fabs(p.scaleX), sh = std::fabs(p.scaleY);
-    if (useTarget_) {
-        // Nothing of it can reach the view: no texture, no draw. A rotated
-        // frame stays within its farthest corner's distance of the pivot.
-        const double w = src.w * sw, h = src.h * sh;
-        double x0 = vx, y0 = vy, x1 = vx + w, y1 = vy + h;
-        if (p.angle != 0) {
-            const double px = vx + p.originX * sw, py = vy + p.originY * sh;
-            const double rx = std::max(std::fabs(px - x0), std::fabs(x1 - px));
-            const double ry = std::max(std::fabs(py - y0), std::fabs(y1 - py));
-            const double reach = std::hypot(rx, ry);
-            x0 = px - reach, x1 = px + reach, y0 = py - reach, y1 = py + reach;
-        }
-        if (!(x1 > 0 && y1 > 0 && x0 < viewW_ && y0 < viewH_)) return;
+    // Unrotated, one image pixel per view pixel along an axis: on whole view
+    // pixels there, so every renderer shows each image column (or row) once.
+    if (p.angle == 0) {
+        if (sw == 1) vx = viewPixel(vx);
+        if (sh == 1) vy = viewPixel(vy);
+    }
+    // Where it can reach in the view. A rotated frame stays within its
+    // farthest corner's distance of the pivot.
+    const double w = src.w * sw, h = src.h * sh;
+    double x0 = vx, y0 = vy, x1 = vx + w, y1 = vy + h;
+    if (p.angle != 0) {
+        const double px = vx + p.originX * sw, py = vy + p.originY * sh;
+        const double rx = std::max(std::fabs(px - x0), std::fabs(x1 - px));
+        const double ry = std::max(std::fabs(py - y0), std::fabs(y1 - py));
+        const double reach = std::hypot(rx, ry);
+        x0 = px - reach, x1 = px + reach, y0 = py - reach, y1 = py + reach;
+    }
+    const bool inView = x1 > 0 && y1 > 0 && x0 < viewW_ && y0 < viewH_;
+    // Nothing of it can reach the view: no texture, no draw.
+    if (useTarget_ && !inView) return;
+    const bool resampled = p.angle != 0 || (sw != 1 && src.w > 1) || (sh != 1 && src.h > 1);
+    if (resampled_ && resampled && inView) {
+        const int left = std::max(0, toInt(std::floor(x0))), top = std::max(0, toInt(std::floor(y0)));
+        const int right = std::min(viewW_, toInt(std::ceil(x1)) + 1), bottom = std::min(viewH_, toInt(std::ceil(y1)) + 1);
+        if (right > left && bottom > top) resampled_->push_back({left, top, right - left, bottom - top});
     }
     Entry& e = texturesFor(image);
     if (useTarget_)
@@ -276,6 +474,12 @@ void Renderer::drawImage(const Image& image, IntRect src, const DrawParams& p) {
             if (sampledAsIs && e.opaque && a == 255 && mode == SDL_BLENDMODE_BLEND && p.color == colors::WHITE)
                 mode = SDL_BLENDMODE_NONE;
         }
+        if (p.angle == 0) {
+            // A whole-pixel rectangle, as the software renderer makes of the
+            // float one: each renderer then covers the same pixels.
+            d = {float(viewPixel(d.x)), float(viewPixel(d.y)), float(viewPixel(d.w)), float(viewPixel(d.h))};
+            if (d.w <= 0 || d.h <= 0) continue;
+        }
         // Rotation is about the origin, relative to this piece.
         SDL_FPoint center{static_cast<float>((p.originX * sw - relX * sw) * z),
                           static_cast<float>((p.originY * sh - relY * sh) * z)};
@@ -288,32 +492,55 @@ void Renderer::drawImage(const Image& image, IntRect src, const DrawParams& p) {
 }
 
 bool Renderer::prepareLayer(std::uint64_t id, int width, int height, bool& fresh) {
+    return prepareLayer(id, width, height, 0, 0, fresh);
+}
+
+bool Renderer::prepareLayer(std::uint64_t id, int width, int height, int cellW, int cellH, bool& fresh) {
     fresh = false;
     if (!useTarget_ || width <= 0 || height <= 0) return false;
     Entry& e = cache_[id];
     e.lastFrame = frame_;
     if (!e.chunks.empty() && e.width == width && e.height == height) return true;
     releaseEntry(e);
+    e.layer = true;
     e.width = width;
     e.height = height;
     fresh = true;
+    // A fresh layer is transparent: every cell empty.
+    e.cellW = cellW > 0 && cellH > 0 ? cellW : 0;
+    e.cellH = e.cellW > 0 ? cellH : 0;
+    e.cols = e.cellW > 0 ? (width + cellW - 1) / cellW : 0;
+    e.rows = e.cellH > 0 ? (height + cellH - 1) / cellH : 0;
+    e.cells.assign(static_cast<size_t>(e.cols) * e.rows, EMPTY);
     for (int cy = 0; cy < height; cy += CHUNK)
         for (int cx = 0; cx < width; cx += CHUNK) {
+            // The chunk is the top-left of a target of its size class.
             const int w = std::min(CHUNK, width - cx), h = std::min(CHUNK, height - cy);
-            SDL_Texture* t = SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+            SDL_Texture* t = takeTarget(w, h);
             if (!t) {
                 releaseEntry(e);
                 cache_.erase(id);
                 return false;
             }
-            SDL_SetTextureScaleMode(t, SDL_ScaleModeNearest);
-            targetTexture(t);
-            SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_NONE);
-            SDL_SetRenderDrawColor(sdl_, 0, 0, 0, 0);
-            SDL_RenderClear(sdl_);
             e.chunks.push_back({t, cx, cy, w, h});
         }
     return true;
+}
+
+void Renderer::markLayerCells(Entry& layer, IntRect r, Cell state) {
+    if (layer.cellW <= 0) return;
+    r = intersect(r, {0, 0, layer.width, layer.height});
+    if (r.w <= 0) return;
+    for (int row = r.y / layer.cellH; row <= (r.y + r.h - 1) / layer.cellH; ++row)
+        for (int col = r.x / layer.cellW; col <= (r.x + r.w - 1) / layer.cellW; ++col) {
+            // The cell as far as the layer reaches.
+            const IntRect cell = intersect({col * layer.cellW, row * layer.cellH, layer.cellW, layer.cellH},
+                                           {0, 0, layer.width, layer.height});
+            std::uint8_t& held = layer.cells[static_cast<size_t>(row) * layer.cols + col];
+            const bool whole = r.x <= cell.x && r.y <= cell.y && r.x + r.w >= cell.x + cell.w &&
+                               r.y + r.h >= cell.y + cell.h;
+            held = whole || held == state ? state : MIXED;
+        }
 }
 
 void Renderer::putLayer(std::uint64_t id, const Image* image, IntRect src, int x, int y) {
@@ -321,6 +548,24 @@ void Renderer::putLayer(std::uint64_t id, const Image* image, IntRect src, int x
     if (it == cache_.end() || src.w <= 0 || src.h <= 0) return;
     Entry& layer = it->second;
     Entry* pic = image && image->width() > 0 && image->height() > 0 ? &texturesFor(*image) : nullptr;
+    if (layer.cellW > 0) {
+        // What the pixels put there are: none, all opaque, or neither.
+        Cell state = EMPTY;
+        if (pic) {
+            const IntRect in = intersect(src, {0, 0, image->width(), image->height()});
+            bool any = false, all = in.w == src.w && in.h == src.h;
+            for (int j = in.y; j < in.y + in.h; ++j) {
+                const Color* row = image->pixels().data() + static_cast<size_t>(j) * image->width();
+                for (int i = in.x; i < in.x + in.w; ++i) {
+                    const unsigned a = alphaOf(row[i]);
+                    any = any || a != 0;
+                    all = all && a == 255;
+                }
+            }
+            state = all ? OPAQUE : (any ? MIXED : EMPTY);
+        }
+        markLayerCells(layer, {x, y, src.w, src.h}, state);
+    }
     for (auto& lc : layer.chunks) {
         // The part of the rectangle on this chunk of the layer.
         const int x0 = std::max(x, lc.x), y0 = std::max(y, lc.y);
@@ -350,14 +595,14 @@ void Renderer::putLayer(std::uint64_t id, const Image* image, IntRect src, int x
     }
 }
 
-void Renderer::copyLayer(const Entry& layer, IntRect src, int x, int y) {
+void Renderer::copyLayer(const Entry& layer, IntRect src, int x, int y, bool opaque) {
     for (auto& c : layer.chunks) {
         const int ix0 = std::max(src.x, c.x), iy0 = std::max(src.y, c.y);
         const int ix1 = std::min(src.x + src.w, c.x + c.w), iy1 = std::min(src.y + src.h, c.y + c.h);
         if (ix0 >= ix1 || iy0 >= iy1) continue;
         const SDL_Rect s{ix0 - c.x, iy0 - c.y, ix1 - ix0, iy1 - iy0};
         const SDL_Rect d{x + (ix0 - src.x), y + (iy0 - src.y), s.w, s.h};
-        SDL_SetTextureBlendMode(c.tex, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureBlendMode(c.tex, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
         SDL_SetTextureAlphaMod(c.tex, 255);
         SDL_SetTextureColorMod(c.tex, 255, 255, 255);
         SDL_RenderCopy(sdl_, c.tex, &s, &d);
@@ -365,9 +610,37 @@ void Renderer::copyLayer(const Entry& layer, IntRect src, int x, int y) {
     }
 }
 
+void Renderer::copyLayerCells(const Entry& layer, int cellW, int cellH, int c0, int n, int r0, int m, int x,
+                              int y) {
+    if (n <= 0 || m <= 0) return;
+    if (layer.cellW != cellW || layer.cellH != cellH || layer.cells.empty()) {
+        // Not known cell by cell: the whole rectangle, blended.
+        copyLayer(layer, {c0 * cellW, r0 * cellH, n * cellW, m * cellH}, x, y);
+        return;
+    }
+    // One copy of the rectangle around the cells that hold something (none
+    // when all are empty), a plain copy when every cell in it is opaque.
+    int i0 = n, i1 = -1, j0 = m, j1 = -1;
+    for (int j = std::max(0, -r0); j < std::min(m, layer.rows - r0); ++j) {
+        const std::uint8_t* cells = layer.cells.data() + static_cast<size_t>(r0 + j) * layer.cols;
+        for (int i = std::max(0, -c0); i < std::min(n, layer.cols - c0); ++i)
+            if (cells[c0 + i] != EMPTY) {
+                i0 = std::min(i0, i), i1 = std::max(i1, i);
+                j0 = std::min(j0, j), j1 = std::max(j1, j);
+            }
+    }
+    if (i1 < 0) return;
+    bool opaque = true;
+    for (int j = j0; opaque && j <= j1; ++j)
+        for (int i = i0; opaque && i <= i1; ++i)
+            opaque = layer.cells[static_cast<size_t>(r0 + j) * layer.cols + c0 + i] == OPAQUE;
+    copyLayer(layer, {(c0 + i0) * cellW, (r0 + j0) * cellH, (i1 - i0 + 1) * cellW, (j1 - j0 + 1) * cellH},
+              x + i0 * cellW, y + j0 * cellH, opaque);
+}
+
 namespace {
-// Where SDL puts the cells of one axis: each cell at its position truncated
-// toward zero (as SDL turns the float rectangle into pixels). The cells from
+// Where the cells of one axis land: each cell on the view pixel of its
+// position (viewPixel, as an unscaled image drawn there). The cells from
 // the first visible one on lie on one grid, except that a first cell at a
 // negative, fractional position sits one pixel to the right of it (trunc
 // is not floor there) and its last column is covered by the next cell.
@@ -383,9 +656,9 @@ bool placeAxis(std::span<const double> at, double shake, int cell, GridAxis& a) 
     const int n = static_cast<int>(at.size());
     int i = 0;
     auto pixel = [&](int k, int& out) {
-        const float f = static_cast<float>(at[static_cast<size_t>(k)] + shake);
-        if (!(std::fabs(f) < 1e8f)) return false;
-        out = static_cast<int>(f);
+        const double f = at[static_cast<size_t>(k)] + shake;
+        if (!(std::fabs(f) < 1e8)) return false;
+        out = viewPixel(f);
         return true;
     };
     int p = 0;
@@ -426,28 +699,14 @@ bool Renderer::drawLayer(std::uint64_t id, int cellW, int cellH, int c0, int r0,
     const Entry& layer = it->second;
     // In the order cell-by-cell drawing would have covered one another: the
     // shifted corner, the shifted first row, the shifted first column, the rest.
-    auto cols = [&](int from, int n) { return std::pair{(c0 + from) * cellW, n * cellW}; };
-    auto rows = [&](int from, int n) { return std::pair{(r0 + from) * cellH, n * cellH}; };
-    if (ax.edge >= 0 && ay.edge >= 0) {
-        auto [sx, sw] = cols(ax.edge, 1);
-        auto [sy, sh] = rows(ay.edge, 1);
-        copyLayer(layer, {sx, sy, sw, sh}, ax.edgePos, ay.edgePos);
-    }
-    if (ay.edge >= 0 && ax.count > 0) {
-        auto [sx, sw] = cols(ax.first, ax.count);
-        auto [sy, sh] = rows(ay.edge, 1);
-        copyLayer(layer, {sx, sy, sw, sh}, ax.pos, ay.edgePos);
-    }
-    if (ax.edge >= 0 && ay.count > 0) {
-        auto [sx, sw] = cols(ax.edge, 1);
-        auto [sy, sh] = rows(ay.first, ay.count);
-        copyLayer(layer, {sx, sy, sw, sh}, ax.edgePos, ay.pos);
-    }
-    if (ax.count > 0 && ay.count > 0) {
-        auto [sx, sw] = cols(ax.first, ax.count);
-        auto [sy, sh] = rows(ay.first, ay.count);
-        copyLayer(layer, {sx, sy, sw, sh}, ax.pos, ay.pos);
-    }
+    if (ax.edge >= 0 && ay.edge >= 0)
+        copyLayerCells(layer, cellW, cellH, c0 + ax.edge, 1, r0 + ay.edge, 1, ax.edgePos, ay.edgePos);
+    if (ay.edge >= 0 && ax.count > 0)
+        copyLayerCells(layer, cellW, cellH, c0 + ax.first, ax.count, r0 + ay.edge, 1, ax.pos, ay.edgePos);
+    if (ax.edge >= 0 && ay.count > 0)
+        copyLayerCells(layer, cellW, cellH, c0 + ax.edge, 1, r0 + ay.first, ay.count, ax.edgePos, ay.pos);
+    if (ax.count > 0 && ay.count > 0)
+        copyLayerCells(layer, cellW, cellH, c0 + ax.first, ax.count, r0 + ay.first, ay.count, ax.pos, ay.pos);
     return true;
 }
 
@@ -461,20 +720,44 @@ void Renderer::fillRect(const Rect& r, Color color) {
     // An opaque colour replaces what is under it: blending would give the same pixels, slower.
     SDL_SetRenderDrawBlendMode(sdl_, alphaOf(color) == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     SDL_SetRenderDrawColor(sdl_, redOf(color), greenOf(color), blueOf(color), alphaOf(color));
-    SDL_FRect d{static_cast<float>(ox + (r.x + shakeX_) * z), static_cast<float>(oy + (r.y + shakeY_) * z),
-                static_cast<float>(r.width * z), static_cast<float>(r.height * z)};
-    SDL_RenderFillRectF(sdl_, &d);
+    // Whole view pixels: the edge's pixel and the size cut to whole pixels,
+    // never less than one (as the software renderer has always filled).
+    const int x = viewPixel(r.x + shakeX_), y = viewPixel(r.y + shakeY_);
+    const int w = std::max(1, viewPixel(r.width)), h = std::max(1, viewPixel(r.height));
+    const SDL_Rect d{toInt(ox + x * z), toInt(oy + y * z), toInt(w * z), toInt(h * z)};
+    SDL_RenderFillRect(sdl_, &d);
     ++drawCalls_;
 }
 
+namespace {
+// The parts of a window rectangle to draw: all of it, or (straight into a
+// window that the view's copy will cover) only what lies outside the view.
+int windowParts(const Renderer& r, bool outsideViewOnly, IntRect rect, IntRect (&parts)[4]) {
+    if (!outsideViewOnly) {
+        parts[0] = rect;
+        return 1;
+    }
+    IntRect strips[4];
+    const int k = r.uncoveredStrips(strips);
+    int n = 0;
+    for (int i = 0; i < k; ++i)
+        if (IntRect part = intersect(rect, strips[i]); part.w > 0) parts[n++] = part;
+    return n;
+}
+}  // namespace
+
 void Renderer::fillWindowRect(int x, int y, int w, int h, Color color) {
-    target(Target::WINDOW);
+    target(Target::BACKDROP);
     clipToView(false);
     SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_BLEND);
     SDL_SetRenderDrawColor(sdl_, redOf(color), greenOf(color), blueOf(color), alphaOf(color));
-    SDL_Rect d{x, y, w, h};
-    SDL_RenderFillRect(sdl_, &d);
-    ++drawCalls_;
+    IntRect parts[4];
+    const int n = windowParts(*this, !intoBackdrop_ && useTarget_, {x, y, w, h}, parts);
+    for (int i = 0; i < n; ++i) {
+        const SDL_Rect d{parts[i].x, parts[i].y, parts[i].w, parts[i].h};
+        SDL_RenderFillRect(sdl_, &d);
+        ++drawCalls_;
+    }
 }
 
 void Renderer::tileWindowRect(const Image& tile, int x, int y, int w, int h) {
@@ -483,27 +766,35 @@ void Renderer::tileWindowRect(const Image& tile, int x, int y, int w, int h) {
 
 void Renderer::tileWindowRect(const Image& tile, int x, int y, int w, int h, int anchorX, int anchorY) {
     if (w <= 0 || h <= 0 || tile.width() == 0 || tile.height() == 0) return;
-    target(Target::WINDOW);
+    IntRect parts[4];
+    const int n = windowParts(*this, !intoBackdrop_ && useTarget_, {x, y, w, h}, parts);
+    if (n == 0) return;
     Entry& e = texturesFor(tile);
+    target(Target::BACKDROP);
     if (e.chunks.empty() || !e.chunks[0].tex) return;
     SDL_Texture* t = e.chunks[0].tex;
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
     SDL_SetTextureAlphaMod(t, 255);
     SDL_SetTextureColorMod(t, 255, 255, 255);
-    SDL_Rect clip{x, y, w, h};
-    SDL_RenderSetClipRect(sdl_, &clip);
-    // The first tile at or before the rectangle's top-left on the anchor's grid.
+    // The first tile at or before a part's top-left on the anchor's grid.
     auto gridStart = [](int from, int anchor, int step) {
         const long d = (static_cast<long>(from) - anchor) % step;
         return static_cast<int>(from - (d < 0 ? d + step : d));
     };
-    const int sx = gridStart(x, anchorX, tile.width()), sy = gridStart(y, anchorY, tile.height());
-    for (int ty = sy; ty < y + h; ty += tile.height())
-        for (int tx = sx; tx < x + w; tx += tile.width()) {
-            SDL_Rect d{tx, ty, tile.width(), tile.height()};
-            SDL_RenderCopy(sdl_, t, nullptr, &d);
-            ++drawCalls_;
-        }
+    for (int i = 0; i < n; ++i) {
+        const IntRect& r = parts[i];
+        SDL_Rect clip{r.x, r.y, r.w, r.h};
+        SDL_RenderSetClipRect(sdl_, &clip);
+        const int sx = gridStart(r.x, anchorX, tile.width()), sy = gridStart(r.y, anchorY, tile.height());
+        for (int ty = sy; ty < r.y + r.h; ty += tile.height())
+            for (int tx = sx; tx < r.x + r.w; tx += tile.width()) {
+                // The tile is the texture's top-left part (the texture may be of a larger size class).
+                const SDL_Rect src{0, 0, tile.width(), tile.height()};
+                SDL_Rect d{tx, ty, tile.width(), tile.height()};
+                SDL_RenderCopy(sdl_, t, &src, &d);
+                ++drawCalls_;
+            }
+    }
     SDL_RenderSetClipRect(sdl_, nullptr);
 }
 
@@ -517,6 +808,12 @@ std::shared_ptr<Image> Renderer::readWindow() {
     for (auto& c : img->pixels()) c |= 0xFF000000u;
     img->touch();
     return img;
+}
+
+std::string Renderer::driverName() const {
+    SDL_RendererInfo info;
+    if (!sdl_ || SDL_GetRendererInfo(sdl_, &info) != 0 || !info.name) return "";
+    return info.name;
 }
 
 int Renderer::outputWidth() const {

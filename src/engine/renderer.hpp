@@ -5,8 +5,19 @@
 // The view is drawn at 1x into a texture of its own size (the view target)
 // and copied once per frame into the window at the whole-number zoom and
 // offset, over whatever was drawn in window pixels (the border). So a frame
-// costs the same at any window size, and positions land on whole view
-// pixels exactly as SDL places them (truncated toward zero).
+// costs the same at any window size.
+//
+// Pictures land on whole view pixels, placed here rather than by SDL: an
+// unrotated image along each axis where it is drawn unscaled, every filled
+// rectangle, every layer cell (viewPixel says where). SDL's renderers do not
+// agree on fractional places: the software one truncates them, OpenGL samples
+// its own way (a 31-px button at x 64.5 loses columns of its letters). So the
+// window draws what the headless renderer draws, whichever renderer it has.
+// Scaled images keep their fractional places and SDL gets the whole-pixel
+// rectangle the software renderer always made of them (edge and size
+// truncated), so a stretched pixel row or column covers the same pixels
+// everywhere; within a scaled or rotated image each renderer picks its own
+// source pixels (recordResampled says where those draws went).
 //
 // A renderer that has no render targets draws the view straight into the
 // window instead, each image scaled by the zoom (the direct path): the same
@@ -22,6 +33,7 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -41,6 +53,12 @@ struct IntRect {
 
 // The largest layer kept as a picture (4 Mpx, 16 MB); larger ones are drawn cell by cell.
 constexpr long long MAX_LAYER_PIXELS = 4LL * 1024 * 1024;
+
+// The view pixel a position (a left or top edge, in view pixels) lands on:
+// truncated toward zero after a float conversion, as SDL's software renderer
+// always placed pictures, so they stay where the simulator shows them: 64.5
+// and 64.75 land on 64, -0.5 on 0, -1.5 on -1. NaN and infinities land on 0.
+int viewPixel(double position);
 
 struct DrawParams {
     double x = 0, y = 0;           // view position of the frame's top-left before scaling
@@ -93,8 +111,13 @@ public:
     //
     // Makes sure the layer exists with this size; false when layers cannot be
     // used (then draw cell by cell). `fresh` is true when the layer was just
-    // made: it is transparent and its owner must draw every cell.
+    // made: it is transparent and its owner must draw every cell. Given the
+    // size of its cells, the layer keeps which cells are empty, wholly
+    // opaque or neither: drawLayer leaves out empty rows and columns at the
+    // edges of what it copies, and copies plainly (the same pixels as
+    // blending) where every cell is opaque.
     bool prepareLayer(std::uint64_t id, int width, int height, bool& fresh);
+    bool prepareLayer(std::uint64_t id, int width, int height, int cellW, int cellH, bool& fresh);
     // Replaces the layer's pixels of the rectangle at (x, y) by the image's
     // src rectangle, or makes them transparent when image is null.
     void putLayer(std::uint64_t id, const Image* image, IntRect src, int x, int y);
@@ -107,10 +130,28 @@ public:
 
     // Window-space drawing (pieces outside the view, such as the border):
     // fills the rectangle with the image repeated from the rectangle's own
-    // top-left, or from an anchor point when one is given.
+    // top-left, or from an anchor point when one is given. Straight into the
+    // window only the parts the view leaves uncovered are drawn (the view
+    // replaces whatever lies under it); into the backdrop, all of it.
     void tileWindowRect(const Image& tile, int x, int y, int w, int h);
     void tileWindowRect(const Image& tile, int x, int y, int w, int h, int anchorX, int anchorY);
     void fillWindowRect(int x, int y, int w, int h, Color color);
+
+    // The window's parts outside the view: up to four strips (above, below,
+    // left and right of it), none when the view covers the window.
+    int uncoveredStrips(IntRect (&strips)[4]) const;
+    // The backdrop: what lies behind the view in window pixels (the
+    // border), drawn once into a window-sized texture and copied where it
+    // shows. Its owner names each picture by a stamp: backdropHolds tells
+    // whether the backdrop holds that picture at the window's present size;
+    // beginBackdrop makes window drawing go into the backdrop (cleared with
+    // the frame's clear colour) until endBackdrop, false when the renderer
+    // cannot keep one (then draw into the window every frame); copyBackdrop
+    // puts its uncovered parts into the window.
+    bool backdropHolds(std::uint64_t stamp) const;
+    bool beginBackdrop(std::uint64_t stamp);
+    void endBackdrop();
+    void copyBackdrop();
 
     int outputWidth() const;
     // Reads back the whole window (or off-screen surface) as drawn.
@@ -126,9 +167,21 @@ public:
     bool usesViewTarget() const { return useTarget_; }
     void setUseViewTarget(bool on);
 
+    // While set, every image drawn into the view rotated, or scaled along an
+    // axis of more than one source pixel, adds the view rectangle it may
+    // cover (clipped to the view): the places where renderers may differ.
+    // nullptr: nothing is recorded.
+    void recordResampled(std::vector<IntRect>* into) { resampled_ = into; }
+
     SDL_Renderer* sdl() const { return sdl_; }
+    // SDL's name for the renderer that draws ("software", "opengl", ...).
+    std::string driverName() const;
     // Textures uploaded so far that are still cached (for benchmarks/tests).
     size_t cachedTextures() const { return cache_.size(); }
+    // Render targets made since the renderer began, and those kept for reuse
+    // now (for benchmarks/tests).
+    int targetsMade() const { return targetsMade_; }
+    size_t pooledTargets() const;
     // Copies and fills handed to SDL since the frame began (for benchmarks/tests).
     int drawCalls() const { return drawCalls_; }
 
@@ -143,11 +196,30 @@ private:
         std::vector<Chunk> chunks;
         int width = 0, height = 0;  // of a layer
         bool opaque = false;        // every pixel of the image is opaque
+        bool layer = false;         // chunks are pooled render targets
+        // A layer's cells (0 x 0: not known) and what each holds.
+        int cellW = 0, cellH = 0, cols = 0, rows = 0;
+        std::vector<std::uint8_t> cells;
     };
-    enum class Target { WINDOW, VIEW };
+    enum Cell : std::uint8_t { EMPTY, OPAQUE, MIXED };
+    // Marks the layer's cells under the rectangle as holding `state`, or as
+    // mixed where the rectangle covers only part of a cell that held other.
+    void markLayerCells(Entry& layer, IntRect r, Cell state);
+    // Copies the layer's cells c0.. (n of them) and r0.. (m) to (x, y) of
+    // the view: the rectangle around the cells that hold something, by a
+    // plain copy when all of it is opaque.
+    void copyLayerCells(const Entry& layer, int cellW, int cellH, int c0, int n, int r0, int m, int x, int y);
+    enum class Target { WINDOW, VIEW, BACKDROP };
+    // A render target of at least w x h from the pool (or a new one),
+    // cleared to transparent; its size class in `cls`.
+    SDL_Texture* takeTarget(int w, int h);
+    void giveBackTarget(SDL_Texture* t);
+    // The view's rectangle in window pixels.
+    IntRect viewInWindow() const;
     Entry& texturesFor(const Image& image);
     // Copies the layer's src rectangle unscaled to (x, y) of the view.
-    void copyLayer(const Entry& layer, IntRect src, int x, int y);
+    void copyLayer(const Entry& layer, IntRect src, int x, int y, bool opaque = false);
+
     // Sets SDL's target to a texture (nullptr: the window).
     void targetTexture(SDL_Texture* t);
     void releaseEntry(Entry& e);
@@ -170,10 +242,22 @@ private:
     int drawCalls_ = 0;
     Color clear_ = 0;
     std::unordered_map<std::uint64_t, Entry> cache_;
+    // Free render targets by size class (see takeTarget).
+    std::unordered_map<std::uint64_t, std::vector<SDL_Texture*>> pool_;
+    long long pooledPixels_ = 0;
+    int targetsMade_ = 0;
+    // The backdrop and the picture it holds.
+    SDL_Texture* backdropTex_ = nullptr;
+    int backdropW_ = 0, backdropH_ = 0;
+    std::uint64_t backdropStamp_ = 0;
+    Color backdropClear_ = 0;
+    bool backdropValid_ = false;
+    bool intoBackdrop_ = false;
     std::uint64_t frame_ = 0;
     int viewW_ = 160, viewH_ = 120;
     double zoom_ = 1, offX_ = 0, offY_ = 0;
     double shakeX_ = 0, shakeY_ = 0;
+    std::vector<IntRect>* resampled_ = nullptr;
 };
 
 }  // namespace engine

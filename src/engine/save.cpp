@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <map>
 
+#include "engine/file_read.hpp"
 #include "engine/log.hpp"
 
 namespace engine {
@@ -20,9 +21,10 @@ namespace engine {
 namespace {
 
 std::string g_storageFolder;
-// The slots this process owns, by file path: the descriptor that holds the
-// lock. Kept open (so locked) until the storage folder changes or the
-// process ends; a slot bound again reuses its lock.
+// The slots this process owns, by lock file: the descriptor that holds the
+// lock. Kept open (so locked) until the storage folder changes, the game
+// lets go at exit (Save::releaseLocks) or the process ends; a slot bound
+// again reuses its lock.
 std::map<std::string, int> g_slotLocks;
 
 constexpr const char* TEMP_INFIX = ".tmp.";
@@ -45,25 +47,6 @@ std::string folderOf(const std::string& path) {
 std::string errnoText(int err) { return std::strerror(err); }
 
 enum class LockStatus { Held, Busy, Unavailable };
-
-LockStatus lockSlot(const std::string& path, std::string& error) {
-    if (g_slotLocks.count(path)) return LockStatus::Held;
-    const std::string lockPath = path + ".lock";
-    int fd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
-    if (fd < 0) {
-        error = "cannot open \"" + lockPath + "\": " + errnoText(errno);
-        return LockStatus::Unavailable;
-    }
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        const int err = errno;
-        ::close(fd);
-        if (err == EWOULDBLOCK) return LockStatus::Busy;
-        error = "cannot lock \"" + lockPath + "\": " + errnoText(err);
-        return LockStatus::Unavailable;
-    }
-    g_slotLocks.emplace(path, fd);
-    return LockStatus::Held;
-}
 
 void releaseSlotLocks() {
     for (auto& [path, fd] : g_slotLocks) ::close(fd);
@@ -94,44 +77,47 @@ bool writeTarget(const std::string& path, std::string& target, std::string& erro
     return false;
 }
 
-enum class ReadStatus { Ok, Missing, TooLarge, Unreadable };
+std::string baseName(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
 
-// Reads a whole regular file of at most `limit` bytes. Never blocks on a
-// pipe or a device: it opens without waiting and refuses anything that is
-// not a regular file.
-ReadStatus readFile(const std::string& path, std::size_t limit, std::string& out, std::string& error) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-    if (fd < 0) {
-        if (errno == ENOENT) return ReadStatus::Missing;
-        error = errnoText(errno);
-        return ReadStatus::Unreadable;
-    }
+// The lock of a slot belongs to the file the save really is: the links at
+// the path's end followed and the folder made canonical (a linked folder
+// resolved too), so every path to one file shares one lock file,
+// <real file>.lock, beside it. Where there is no such file to be had (the
+// links end in something that is not a file, or in a folder that does not
+// exist), the lock lies beside the path itself, and nothing is created
+// elsewhere.
+std::string lockPathOf(const std::string& path) {
+    std::string target, ignored;
+    if (!writeTarget(path, target, ignored)) return path + ".lock";
     struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        error = "not a regular file";
+    if (::lstat(target.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return path + ".lock";
+    char real[PATH_MAX];
+    if (!::realpath(folderOf(target).c_str(), real)) return path + ".lock";
+    return joinPath(real, baseName(target)) + ".lock";
+}
+
+// Takes the lock of the slot whose file is `path`, or finds that this
+// process holds it already; `lockPath` names the lock file either way.
+LockStatus lockSlot(const std::string& path, std::string& lockPath, std::string& error) {
+    lockPath = lockPathOf(path);
+    if (g_slotLocks.count(lockPath)) return LockStatus::Held;
+    int fd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
+    if (fd < 0) {
+        error = "cannot open \"" + lockPath + "\": " + errnoText(errno);
+        return LockStatus::Unavailable;
+    }
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        const int err = errno;
         ::close(fd);
-        return ReadStatus::Unreadable;
+        if (err == EWOULDBLOCK) return LockStatus::Busy;
+        error = "cannot lock \"" + lockPath + "\": " + errnoText(err);
+        return LockStatus::Unavailable;
     }
-    out.clear();
-    char buf[8192];
-    for (;;) {
-        ssize_t n = ::read(fd, buf, sizeof buf);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            error = errnoText(errno);
-            ::close(fd);
-            return ReadStatus::Unreadable;
-        }
-        if (n == 0) break;
-        if (out.size() + static_cast<std::size_t>(n) > limit) {
-            error = "file larger than " + std::to_string(limit) + " bytes";
-            ::close(fd);
-            return ReadStatus::TooLarge;
-        }
-        out.append(buf, static_cast<std::size_t>(n));
-    }
-    ::close(fd);
-    return ReadStatus::Ok;
+    g_slotLocks.emplace(lockPath, fd);
+    return LockStatus::Held;
 }
 
 bool writeAll(int fd, const std::string& text) {
@@ -180,6 +166,30 @@ void Save::setStorageFolder(std::string folder) {
 }
 const std::string& Save::storageFolder() { return g_storageFolder; }
 
+void Save::releaseLocks() { releaseSlotLocks(); }
+
+bool Save::claim(std::string_view name, std::string_view localPath, std::string& why) {
+    if (g_storageFolder.empty()) return true;
+    const std::string folder = joinPath(g_storageFolder, localPath);
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    std::string lockPath, error;
+    switch (lockSlot(joinPath(folder, std::string(name) + ".sol"), lockPath, error)) {
+        case LockStatus::Held: return true;
+        case LockStatus::Unavailable: return true;  // as bind: the slot is still used
+        case LockStatus::Busy: break;
+    }
+    why = "another copy of the game holds the lock \"" + lockPath + "\"";
+    return false;
+}
+
+bool Save::stillOwned() {
+    // Bound without the lock (none could be had): flushes go on as before.
+    if (!locked_ || g_slotLocks.count(lockPath_)) return true;
+    std::string path, error;
+    return lockSlot(path_, path, error) != LockStatus::Busy;
+}
+
 void Save::keepInMemory(std::string why) {
     memoryOnlyReason_ = std::move(why);
     trace("The save \"" + name_ + "\" is kept in memory only: " + memoryOnlyReason_);
@@ -191,6 +201,8 @@ bool Save::bind(std::string_view name, std::string_view localPath) {
     data_ = Value::object();
     bound_ = true;
     keepOff_ = false;
+    locked_ = false;
+    lockPath_.clear();
     memoryOnlyReason_.clear();
     if (g_storageFolder.empty()) {
         folder_.clear();
@@ -204,18 +216,20 @@ bool Save::bind(std::string_view name, std::string_view localPath) {
     std::error_code ec;
     std::filesystem::create_directories(folder_, ec);
     std::string lockError;
-    const LockStatus lock = lockSlot(path_, lockError);
+    const LockStatus lock = lockSlot(path_, lockPath_, lockError);
     // Without a lock to take (a read-only folder, a file system without
     // locks) the slot is still used: its flushes report their own failures.
     if (lock == LockStatus::Unavailable) trace("The save \"" + name_ + "\" is not locked: " + lockError);
-    if (lock == LockStatus::Held) {
+    locked_ = lock == LockStatus::Held;
+    if (locked_) {
         std::string target, ignored;
         if (writeTarget(path_, target, ignored)) removeStaleTemporaries(target);
     }
 
     std::string text, error;
-    switch (readFile(path_, MAX_FILE_SIZE, text, error)) {
+    switch (readRegularFile(path_, MAX_FILE_SIZE, text, error)) {
         case ReadStatus::Missing: break;
+        case ReadStatus::NotRegular:
         case ReadStatus::Unreadable:
             keepInMemory("\"" + path_ + "\" cannot be read (" + error + "); it is left as it is");
             return false;
@@ -262,6 +276,7 @@ bool Save::flush() {
     if (!bound_) return failed("the slot is not bound");
     if (path_.empty()) return failed("there is no storage folder");
     if (memoryOnly()) return failed("");
+    if (!stillOwned()) return failed("another copy of the game took the slot after this one let it go");
     if (keepOff_ && !moveAside()) return failed("an unreadable save is in the way");
 
     // What the reader would refuse is never written: the next start would
@@ -312,6 +327,10 @@ bool Save::flush() {
 bool Save::erase() {
     data_ = Value::object();
     if (path_.empty() || memoryOnly()) return true;
+    if (!stillOwned()) {
+        trace("Could not erase the save \"" + path_ + "\": another copy of the game took the slot");
+        return false;
+    }
     std::string target, error;
     if (!writeTarget(path_, target, error)) {
         trace("Could not erase the save \"" + path_ + "\": " + error);

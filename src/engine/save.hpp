@@ -2,10 +2,14 @@
 // holding the object in the save text format on one line with no terminator.
 //
 // One copy of the game owns a slot: binding takes an advisory lock on
-// <file>.lock and keeps it until the process ends (or the storage folder
-// changes). A second copy that finds the slot locked still reads the file,
-// but plays with its saves in memory only: it never writes, moves or erases
-// the other copy's file. It says so once, when it binds.
+// <file>.lock, where <file> is the file the save really is (a symlink's
+// target, in its folder's canonical path), so every path to one file shares
+// one lock. The lock is kept until the game lets go at exit (releaseLocks),
+// the storage folder changes or the process ends; a slot that flushes after
+// that takes its lock again first. A second copy that finds the slot locked
+// still reads the file, but plays with its saves in memory only: it never
+// writes, moves or erases the other copy's file. It says so once, when it
+// binds.
 //
 // Writing never risks the old file: flush() first checks that the reader
 // would take the text back (size, budget, depth); a text it would refuse is
@@ -47,6 +51,13 @@ public:
     // fails (traced). Changing it lets go of the slots locked under the old one.
     static void setStorageFolder(std::string folder);
     static const std::string& storageFolder();
+    // Lets go of every slot's lock this process holds: at exit, before
+    // anything waits, so that a copy started meanwhile owns the slot at once.
+    static void releaseLocks();
+    // Takes the lock of the slot `name` for this process before anything
+    // reads it, as bind would (binding it later keeps the lock). False, with
+    // the reason, when another copy of the game holds it.
+    static bool claim(std::string_view name, std::string_view localPath, std::string& why);
 
     // Binds the slot and reads its file when it exists and is not empty;
     // otherwise data() is a new empty object. False when the file was there
@@ -77,11 +88,17 @@ public:
 private:
     bool moveAside();
     void keepInMemory(std::string why);
+    // Whether this slot may write: it holds its lock, or takes it again
+    // after letting go, or was bound where no lock could be had.
+    bool stillOwned();
 
     std::string name_;
     std::string folder_;
     std::string path_;
     bool bound_ = false;
+    // The lock was taken at bind, on this lock file.
+    bool locked_ = false;
+    std::string lockPath_;
     // An unreadable file could not be moved aside: do not write over it.
     bool keepOff_ = false;
     std::string memoryOnlyReason_;

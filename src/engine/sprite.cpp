@@ -146,11 +146,24 @@ Sprite& Sprite::screenCenter(int axes, int viewWidth, int viewHeight) {
 }
 
 std::shared_ptr<Image> Sprite::updateFramePixels() {
-    if (!framePixels_ || framePixels_->width() != frameW_ || framePixels_->height() != frameH_)
-        framePixels_ = std::make_shared<Image>(frameW_, frameH_);
-    if (!image_) return framePixels_;
-    IntRect r = frameRect(frame());
-    auto& dst = framePixels_->pixels();
+    if (!image_) {
+        if (!framePixels_ || framePixels_->width() != frameW_ || framePixels_->height() != frameH_)
+            framePixels_ = std::make_shared<Image>(frameW_, frameH_);
+        return framePixels_;
+    }
+    const FrameKey key{image_->id(), image_->version(), color, flipX, flipY, frameW_, frameH_};
+    if (!(key == framesKey_)) {
+        frames_.clear();
+        framesKey_ = key;
+    }
+    int index = frame();
+    if (index < 0 || index >= numFrames_) index = 0;
+    if (frames_.size() <= static_cast<size_t>(index)) frames_.resize(static_cast<size_t>(index) + 1);
+    auto& made = frames_[static_cast<size_t>(index)];
+    if (made) return made;
+    made = std::make_shared<Image>(frameW_, frameH_);
+    IntRect r = frameRect(index);
+    auto& dst = made->pixels();
     const double mr = redOf(color) / 255.0, mg = greenOf(color) / 255.0, mb = blueOf(color) / 255.0;
     for (int j = 0; j < frameH_; ++j)
         for (int i = 0; i < frameW_; ++i) {
@@ -162,8 +175,8 @@ std::shared_ptr<Image> Sprite::updateFramePixels() {
                          static_cast<unsigned>(blueOf(c) * mb));
             dst[static_cast<size_t>(j) * frameW_ + i] = c;
         }
-    framePixels_->touch();
-    return framePixels_;
+    made->touch();
+    return made;
 }
 
 void Sprite::update(double elapsed) {
@@ -221,6 +234,7 @@ void Sprite::draw(Renderer& renderer, const Camera& camera) {
 void Sprite::onDestroy() {
     image_.reset();
     framePixels_.reset();
+    frames_.clear();
     animation.onFrame = nullptr;
     animation.onFinish = nullptr;
 }

@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/animation.hpp"
 #include "engine/image.hpp"
@@ -73,6 +74,8 @@ public:
 
     // The current frame as it is drawn (flips and tint applied), for
     // after-images; subclasses may give another picture or none (nullptr).
+    // Each frame is made once and kept while the image's pixels, the tint
+    // and the flips stay the same: callers only read it.
     virtual std::shared_ptr<Image> updateFramePixels();
 
     // The drawn frame meets the view widened by `margin` pixels on every
@@ -104,6 +107,20 @@ protected:
     std::map<int, std::pair<bool, bool>> facingFlip_;
     std::shared_ptr<Image> framePixels_;
     int bakedRotations_ = 0;
+
+private:
+    // The frames updateFramePixels made, by frame index, and what they were
+    // made from.
+    struct FrameKey {
+        std::uint64_t image = 0;
+        std::uint32_t version = 0;
+        Color color = 0;
+        bool flipX = false, flipY = false;
+        int w = 0, h = 0;
+        bool operator==(const FrameKey&) const = default;
+    };
+    FrameKey framesKey_;
+    std::vector<std::shared_ptr<Image>> frames_;
 };
 
 }  // namespace engine

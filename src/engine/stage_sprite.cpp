@@ -43,4 +43,21 @@ void StageSprite::drawWindow(Renderer& renderer) {
     }
 }
 
+std::uint64_t StageSprite::revision() const {
+    std::uint64_t h = 0xcbf29ce484222325ull;
+    auto mix = [&h](std::uint64_t v) { h = (h ^ v) * 0x100000001b3ull; };
+    mix(static_cast<std::uint32_t>(x));
+    mix(static_cast<std::uint32_t>(y));
+    mix(visible ? 1 : 0);
+    for (auto& s : shapes_) {
+        mix(s.tile ? s.tile->id() : 0);
+        mix(s.tile ? s.tile->version() : 0);
+        mix(s.color);
+        mix((static_cast<std::uint64_t>(static_cast<std::uint32_t>(s.x)) << 32) | static_cast<std::uint32_t>(s.y));
+        mix((static_cast<std::uint64_t>(static_cast<std::uint32_t>(s.w)) << 32) | static_cast<std::uint32_t>(s.h));
+    }
+    // Never the value that means "cannot say".
+    return h == UNCACHED ? 0 : h;
+}
+
 }  // namespace engine

@@ -33,6 +33,9 @@ public:
     const std::vector<Shape>& shapes() const { return shapes_; }
 
     void drawWindow(Renderer& renderer) override;
+    // A hash of the position, visibility, rectangles, colours and tile
+    // pictures (with their pixels' versions).
+    std::uint64_t revision() const override;
 
 private:
     std::vector<Shape> shapes_;

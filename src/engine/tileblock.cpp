@@ -148,7 +148,7 @@ bool TileBlock::drawLayer(Renderer& renderer, double bx, double by, int c0, int 
         layerImageVersion_ = image_->version();
     }
     bool fresh = false;
-    if (!renderer.prepareLayer(layerId_, blockW_, blockH_, fresh)) return false;
+    if (!renderer.prepareLayer(layerId_, blockW_, blockH_, tileW_, tileH_, fresh)) return false;
     if (fresh) {
         // The cells never change: the whole block once.
         for (int r = 0; r < gridRows_; ++r)

@@ -237,7 +237,7 @@ bool Tilemap::drawLayer(Renderer& renderer, double ox, double oy, int c0, int r0
         layerTilesetVersion_ = tileset_->version();
     }
     bool fresh = false;
-    if (!renderer.prepareLayer(layerId_, static_cast<int>(w), static_cast<int>(h), fresh)) return false;
+    if (!renderer.prepareLayer(layerId_, static_cast<int>(w), static_cast<int>(h), tileW_, tileH_, fresh)) return false;
     const int sheetCols = tileset_->width() / tileW_;
     auto put = [&](int c, int r, int tile) {
         if (tile >= 0)

@@ -14,10 +14,14 @@
 //   depend on the display rate.
 // - The area does not own its members: it keeps weak references, never
 //   destroys them, and forgets members that are gone.
-// - Only the part of the canvas that can still hold something is faded, and
-//   an empty canvas is not drawn, so a room-sized area costs little.
+// - Only the part of the canvas that can still hold something is faded: the
+//   canvas is kept in cells of CELL x CELL pixels, and a cell is faded only
+//   from the paint that touched it until it has faded out, so after-images
+//   spread over a room cost what they cover, not the rectangle around them.
+//   An empty canvas is not drawn.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -27,6 +31,8 @@ namespace engine {
 
 class TrailArea : public Sprite {
 public:
+    static constexpr int CELL = 16;
+
     TrailArea(double x, double y, int width, int height, double alphaMultiplier = 0.8, int delay = 2);
 
     double alphaMultiplier;
@@ -49,10 +55,17 @@ protected:
 
 private:
     void fade();
+    // Marks the cells under a canvas rectangle as holding something.
+    void markCells(int x0, int y0, int x1, int y1);
     std::vector<std::weak_ptr<Sprite>> members_;
     int counter_ = 0;
-    // The canvas rectangle that may hold non-zero alpha (empty when w <= 0).
+    // The canvas rectangle that holds every pixel of non-zero alpha (empty
+    // when w <= 0).
     int dx0_ = 0, dy0_ = 0, dx1_ = 0, dy1_ = 0;
+    // Cells that may hold non-zero alpha: a flag per cell and their list.
+    int cellsX_ = 0, cellsY_ = 0;
+    std::vector<std::uint8_t> marked_;
+    std::vector<int> cells_;
 };
 
 }  // namespace engine

@@ -1,7 +1,7 @@
 #include "level/Bat.hpp"
 
 #include "engine/game.hpp"
-#include "level/PlayState.hpp"
+#include "level/Level.hpp"
 #include "level/Room.hpp"
 
 Bat::Bat(std::int32_t X, std::int32_t Y, bool FaceRight) : engine::Sprite(X, Y) {
@@ -51,7 +51,7 @@ void Bat::update(double elapsed) {
     if (facing() == engine::side::RIGHT) {
         // Without a room (a screen of its own) the view's width stands in.
         const double roomWidth =
-            PlayState::_room ? PlayState::_room->mapWidth * 8.0 : static_cast<double>(engine::G::game().width());
+            Level::_room ? Level::_room->mapWidth * 8.0 : static_cast<double>(engine::G::game().width());
         if (x > roomWidth + width + 48) kill();
     } else if (x + width < -48) {
         kill();

@@ -4,7 +4,7 @@
 
 #include "engine/game.hpp"
 #include "level/Bat.hpp"
-#include "level/PlayState.hpp"
+#include "level/Level.hpp"
 
 BatEmitter::BatEmitter() : engine::Object(0, 0, 0, 0) {
     allowCollisions = engine::side::NONE;
@@ -22,7 +22,7 @@ BatEmitter::BatEmitter() : engine::Object(0, 0, 0, 0) {
 void BatEmitter::addBat(std::int32_t X, std::int32_t Y, bool faceRight) {
     auto bat = std::make_shared<Bat>(X, Y, faceRight);
     _bats.emplace_back(bat);
-    if (PlayState::lyrEffectsBack) PlayState::lyrEffectsBack->add(bat);
+    if (Level::lyrEffectsBack) Level::lyrEffectsBack->add(bat);
 }
 
 void BatEmitter::update(double elapsed) {

@@ -4,7 +4,7 @@
 
 #include "engine/core.hpp"
 #include "engine/game.hpp"
-#include "level/PlayState.hpp"
+#include "level/Level.hpp"
 #include "shell/Globals.hpp"
 
 BossMeter::BossMeter() {
@@ -20,7 +20,7 @@ BossMeter::BossMeter() {
 }
 
 void BossMeter::update(double elapsed) {
-    const RoomDef* def = PlayState::currentDef();
+    const RoomDef* def = Level::currentDef();
     const double health = Globals::boss_health, max = Globals::boss_max_health;
     // A boss at full health shows nothing; neither does a dead one. (Full
     // health also covers a maximum of 0, so the division below is safe.)

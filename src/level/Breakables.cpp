@@ -1,7 +1,7 @@
 #include "level/Breakables.hpp"
 
 #include "engine/core.hpp"
-#include "level/PlayState.hpp"
+#include "level/Level.hpp"
 
 Breakables::Breakables(int X, int Y, int type)
     : engine::Sprite(X, Y), type(type), maxHealth(type), sX(X), sY(Y) {
@@ -23,7 +23,7 @@ void Breakables::hurt(double damage) {
     else if (h > M / 2) animation.play("weak", true);
     else if (h > M / 4) animation.play("hurt", true);
     _quakeCount = 2;
-    PlayState::makeDust(x + 4, y + 4);
+    Level::makeDust(x + 4, y + 4);
     engine::Sprite::hurt(damage);
 }
 

@@ -4,9 +4,11 @@
 #pragma once
 
 #include "engine/sprite.hpp"
+#include "level/ContactKind.hpp"
 
 class Breakables : public engine::Sprite {
 public:
+    int contactKind() const override { return static_cast<int>(ContactKind::BLOCK); }
     static constexpr const char* IMAGE = "assets/images/tiles.png";
 
     Breakables(int X, int Y, int type);

@@ -5,7 +5,7 @@
 
 #include "engine/collision.hpp"
 #include "engine/group.hpp"
-#include "level/PlayState.hpp"
+#include "level/Level.hpp"
 #include "level/Player.hpp"
 #include "level/Trail.hpp"
 #include "shell/Globals.hpp"
@@ -15,7 +15,7 @@ namespace {
 bool isStingPlaying() { return Globals::playingAs == Globals::PLAYER_STING; }
 
 bool powerOn(int id) {
-    const auto& powers = PlayState::EnabledPowers;
+    const auto& powers = Level::EnabledPowers;
     return id >= 0 && static_cast<std::size_t>(id) < powers.size() && powers[static_cast<std::size_t>(id)];
 }
 
@@ -108,10 +108,10 @@ void Bullet::startTrail() {
 
 void Bullet::update(double elapsed) {
     if (Globals::Freeze || !alive || !exists) return;
-    if (isStingPlaying() && PlayState::_p) {
+    if (isStingPlaying() && Level::_p) {
         // The hit box rides along with the player.
-        x = PlayState::_p->x + pos.x - width / 2;
-        y = PlayState::_p->y + pos.y - height / 2;
+        x = Level::_p->x + pos.x - width / 2;
+        y = Level::_p->y + pos.y - height / 2;
     }
     if (_live_counter <= 0)
         kill();
@@ -135,15 +135,15 @@ void Bullet::burst() {
     const double cx = x + width / 2, cy = y + height / 2;
     for (const auto& v : BURST) {
         std::shared_ptr<Bullet> shot;
-        for (const auto& b : PlayState::_pBullets)
+        for (const auto& b : Level::_pBullets)
             if (b && !b->exists) {
                 shot = b;
                 break;
             }
         if (!shot) {
             shot = std::make_shared<Bullet>();
-            PlayState::_pBullets.push_back(shot);
-            if (PlayState::lyrPBullets) PlayState::lyrPBullets->add(shot);
+            Level::_pBullets.push_back(shot);
+            if (Level::lyrPBullets) Level::lyrPBullets->add(shot);
         }
         shot->respawn(cx, cy, v[0], v[1], 2);
     }
@@ -156,7 +156,7 @@ void Bullet::hitHorizontal() {
     } else {
         elasticity = 1.0;
     }
-    PlayState::makeSpark(x + 4, y + 4);
+    Level::makeSpark(x + 4, y + 4);
 }
 
 void Bullet::hitVertical() {
@@ -166,7 +166,7 @@ void Bullet::hitVertical() {
     } else {
         elasticity = 0.66;
     }
-    PlayState::makeSpark(x + 4, y + 4);
+    Level::makeSpark(x + 4, y + 4);
 }
 
 void Bullet::preCollide(Axes axes) {

@@ -1,7 +1,7 @@
 // A shot of the player: a gun shot of level 1 to 6, the big charged shot, a
 // grenade that bounces and bursts into eight shots, or the melee agent's
 // short-lived strike hit box. All of them live in one pool, the draw layer
-// PlayState::lyrPBullets (plus PlayState::_pBullets for the shots a grenade
+// Level::lyrPBullets (plus Level::_pBullets for the shots a grenade
 // burst makes); a killed shot stays in the pool until it is spawned again.
 //
 // Counters run down at 3 x elapsed, so 1.0 lasts a third of a second.
@@ -11,12 +11,14 @@
 #include <memory>
 
 #include "engine/core.hpp"
+#include "level/ContactKind.hpp"
 #include "level/ObjBullet.hpp"
 
 class Trail;
 
 class Bullet : public ObjBullet {
 public:
+    int contactKind() const override { return static_cast<int>(ContactKind::PLAYER_SHOT); }
     // A shot of the agent of Globals::playingAs, parked at (-100, -100) and
     // not existing until it is spawned.
     Bullet();

@@ -1,19 +1,24 @@
-// A timer in counter units, the unit enemies, enemy shots and bosses count
-// in: one unit is a third of a second, so a countdown runs down at three
-// times the step. It reads and compares as its number of units, since the
-// tuning values (0.75 of hurt time, 5.0 between attacks) are given in units.
+// Timers that run down by the step. Two units are in use:
+// - `Countdown` counts in counter units, the unit enemies, enemy shots,
+//   bosses and the agent's hurt and attack times count in: one unit is a
+//   third of a second, so it runs down at three times the step. It reads and
+//   compares as its number of units, since the tuning values (0.75 of hurt
+//   time, 5.0 between attacks) are given in units.
+// - `SecondsLeft` counts in seconds (the agent's dash, spin, grenade and
+//   shield times, the map's glitch).
 //
-// tick() only runs while the countdown is above 0 and may leave it slightly
+// tick() only runs while the timer is above 0 and may leave it slightly
 // below 0 (e.g. -0.05): code that compares with "<= 0" or "> 0" sees it as
 // run out either way, and a value that ends below 0 stays there until set.
 #pragma once
 
-class Countdown {
+template <double UnitsPerSecond>
+class StepTimer {
 public:
-    static constexpr double UNITS_PER_SECOND = 3.0;
+    static constexpr double UNITS_PER_SECOND = UnitsPerSecond;
 
-    constexpr Countdown(double units = 0) : units_(units) {}  // NOLINT(implicit): a number of units
-    constexpr Countdown& operator=(double units) {
+    constexpr StepTimer(double units = 0) : units_(units) {}  // NOLINT(implicit): a number of units
+    constexpr StepTimer& operator=(double units) {
         units_ = units;
         return *this;
     }
@@ -32,3 +37,6 @@ public:
 private:
     double units_;
 };
+
+using Countdown = StepTimer<3.0>;
+using SecondsLeft = StepTimer<1.0>;

@@ -3,9 +3,11 @@
 #pragma once
 
 #include "engine/sprite.hpp"
+#include "level/ContactKind.hpp"
 
 class Door : public engine::Sprite {
 public:
+    int contactKind() const override { return static_cast<int>(ContactKind::DOOR); }
     Door(int X, int Y, int toRoom, int toDoor);
 
     // Global number of the room the door leads to.

@@ -6,7 +6,7 @@
 #include "engine/game.hpp"
 #include "engine/tilemap.hpp"
 #include "level/HealthUp.hpp"
-#include "level/PlayState.hpp"
+#include "level/Level.hpp"
 #include "level/PowerMeter.hpp"
 #include "level/Room.hpp"
 #include "shell/Globals.hpp"
@@ -52,8 +52,8 @@ void Enemy::hitWall() {
 bool Enemy::insideWorldBounds() const { return hitbox().overlaps(engine::worldBounds()); }
 
 bool Enemy::overlapsWater() const {
-    if (!PlayState::lyrWater) return false;
-    for (const auto& member : PlayState::lyrWater->members) {
+    if (!Level::lyrWater) return false;
+    for (const auto& member : Level::lyrWater->members) {
         if (!member || !member->exists) continue;
         if (auto* map = dynamic_cast<const engine::Tilemap*>(member.get())) {
             if (map->overlaps(*this)) return true;
@@ -62,6 +62,13 @@ bool Enemy::overlapsWater() const {
         }
     }
     return false;
+}
+
+bool Enemy::playOutDeath(double elapsed) {
+    if (alive) return false;
+    if (animation.finished()) exists = false;
+    else Enemy::update(elapsed);
+    return true;
 }
 
 void Enemy::update(double elapsed) {
@@ -90,7 +97,7 @@ void Enemy::update(double elapsed) {
 
     const bool wasInWater = isInWater;
     isInWater = overlapsWater();
-    if (isInWater != wasInWater) PlayState::splash(engine::toInt(last.x), engine::toInt(last.y + height * 0.5));
+    if (isInWater != wasInWater) Level::splash(engine::toInt(last.x), engine::toInt(last.y + height * 0.5));
 
     const int dist = Movement(elapsed);
 
@@ -124,8 +131,8 @@ void Enemy::update(double elapsed) {
 }
 
 bool Enemy::outsideRoom(double margin) const {
-    if (!PlayState::_room || !PlayState::_room->mapWalls) return false;
-    const engine::Tilemap& walls = *PlayState::_room->mapWalls;
+    if (!Level::_room || !Level::_room->mapWalls) return false;
+    const engine::Tilemap& walls = *Level::_room->mapWalls;
     return !hitbox().overlaps(
         engine::Rect{walls.x - margin, walls.y - margin, walls.width + 2 * margin, walls.height + 2 * margin});
 }
@@ -136,18 +143,18 @@ void Enemy::hurt(double Damage) {
     if (!vulnerable || _hurt_counter > 0) return;
     _hurt_counter = HURT_TIME;
     // Every hit the melee agent lands fills its power meter a cell more.
-    if (Globals::playingAs == Globals::PLAYER_STING && PlayState::powerMeter)
-        PlayState::powerMeter->set_power(PlayState::powerMeter->power + 1);
+    if (Globals::playingAs == Globals::PLAYER_STING && Level::powerMeter)
+        Level::powerMeter->set_power(Level::powerMeter->power + 1);
     engine::Sprite::hurt(Damage);
 }
 
 void Enemy::kill() {
     const double chance = HeartChance * 100.0 * (Globals::CurrentDifficulty == 0 ? 1.0 : 0.33);
     // The draw is made whatever the chance: seeded runs depend on it.
-    if (engine::G::hasGame() && engine::G::random().floatIn(0, 100) < chance && PlayState::lyrPickups) {
+    if (engine::G::hasGame() && engine::G::random().floatIn(0, 100) < chance && Level::lyrPickups) {
         auto heart = std::make_shared<HealthUp>(engine::toInt(x + width * 0.5), engine::toInt(y));
-        PlayState::_pickups.push_back(heart);
-        PlayState::lyrPickups->add(heart);
+        Level::_pickups.push_back(heart);
+        Level::lyrPickups->add(heart);
     }
     engine::Sprite::kill();
 }
@@ -166,7 +173,7 @@ void Enemy::SetDifficulty(bool boss) {
     }
     if (!boss) return;
     if (bossHealthOverride) health = *bossHealthOverride;
-    Globals::boss_health = Globals::boss_max_health = health;
+    Globals::newBossHealth(health);
 }
 
 bool Enemy::isOnScreen(const engine::Camera& camera) const { return frameOnScreen(camera, SCREEN_MARGIN); }

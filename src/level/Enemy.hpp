@@ -23,10 +23,12 @@
 #include <string>
 
 #include "engine/sprite.hpp"
+#include "level/ContactKind.hpp"
 #include "level/Countdown.hpp"
 
 class Enemy : public engine::Sprite {
 public:
+    int contactKind() const override { return static_cast<int>(ContactKind::ENEMY); }
     // How far beyond the room an enemy that ignores the window is gone: a view's width.
     static constexpr double GONE_BEYOND_ROOM = 160;
     // Movement modes (the numbers of Globals::AI_*). FLEE has no movement of
@@ -149,6 +151,9 @@ public:
 
     // ---- The framework's operations ----
     void update(double elapsed) override;
+    // The update of a dead enemy whose death is drawn: the base update plays
+    // the death animation out, then the enemy is gone. False while it lives.
+    bool playOutDeath(double elapsed);
     // Ignored while not vulnerable or during hurt time; otherwise starts the
     // hurt time, fills the melee agent's meter and takes the damage.
     void hurt(double Damage) override;

@@ -1,7 +1,7 @@
 #include "level/EnemyBullet.hpp"
 
 #include "engine/group.hpp"
-#include "level/PlayState.hpp"
+#include "level/Level.hpp"
 #include "level/Trail.hpp"
 #include "shell/Globals.hpp"
 
@@ -25,9 +25,9 @@ EnemyBullet::EnemyBullet() : ObjBullet(-100, -100) {
 
 std::shared_ptr<EnemyBullet> EnemyBullet::fire(double X, double Y, double VX, double VY, int Type, double Life,
                                                const std::string& Shooter) {
-    if (!PlayState::lyrBullets) return nullptr;
-    auto shot = PlayState::lyrBullets->recycle<EnemyBullet>();
-    PlayState::lyrBullets->add(shot);
+    if (!Level::lyrBullets) return nullptr;
+    auto shot = Level::lyrBullets->recycle<EnemyBullet>();
+    Level::lyrBullets->add(shot);
     shot->respawn(X, Y, VX, VY, Type, Life);
     shot->shooter = Shooter;
     return shot;
@@ -88,7 +88,7 @@ void EnemyBullet::hitFloor() { bounceOrEnd(FLOOR_BOUNCE); }
 
 void EnemyBullet::hitWall() {
     bounceOrEnd(WALL_BOUNCE);
-    PlayState::makeSpark(x + width / 2, y + height / 2);
+    Level::makeSpark(x + width / 2, y + height / 2);
 }
 
 void EnemyBullet::preCollide(Axes axes) {

@@ -2,7 +2,7 @@
 // for a limited time in one of three kinds (normal, bouncy, flame), leaves a
 // faint after-image, dies on walls (bouncy shots bounce) and on the player.
 //
-// The pool is the level's layer PlayState::lyrBullets and nothing else: a
+// The pool is the level's layer Level::lyrBullets and nothing else: a
 // shooter calls EnemyBullet::fire, which takes the first dead shot of the
 // layer (or adds a new one) and starts it. Killing every enemy shot means
 // killing the living members of that layer; they stay there for reuse.
@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "level/ContactKind.hpp"
 #include "level/Countdown.hpp"
 #include "level/ObjBullet.hpp"
 
@@ -18,6 +19,7 @@ class Trail;
 
 class EnemyBullet : public ObjBullet {
 public:
+    int contactKind() const override { return static_cast<int>(ContactKind::ENEMY_SHOT); }
     static constexpr const char* IMAGE = "assets/images/enemy_bullet.png";
     enum Kind : int { NORMAL = 0, BOUNCY = 1, FLAME = 2 };
     // Counter units a shot lives when the shooter gives no life (about 0.42 s).

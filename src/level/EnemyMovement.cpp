@@ -18,7 +18,7 @@
 #include "engine/game.hpp"
 #include "level/Breakables.hpp"
 #include "level/Enemy.hpp"
-#include "level/PlayState.hpp"
+#include "level/Level.hpp"
 #include "level/Player.hpp"
 #include "level/Room.hpp"
 #include "level/RoomDef.hpp"
@@ -41,8 +41,8 @@ constexpr double WANDER_SPEED = 0.5;
 
 bool Enemy::sightTest(int& dist) {
     dist = -1;
-    if (sight_range < 0 || !PlayState::_p) return false;
-    const Player& p = *PlayState::_p;
+    if (sight_range < 0 || !Level::_p) return false;
+    const Player& p = *Level::_p;
     const int px1 = toInt(p.x), px2 = toInt(p.x + p.width), py1 = toInt(p.y), py2 = toInt(p.y + p.height);
     const int sx1 = toInt(x - sight_range * TILE), sx2 = toInt(x + width + sight_range * TILE);
     const int top = toInt(y - TILE), bottom = toInt(y + height + TILE);
@@ -175,8 +175,8 @@ bool Enemy::noBlocks(int x1, int x2, int y1, int y2) const {
     y2 -= 4;
     if (x1 >= x2 || y1 >= y2) return false;
 
-    const RoomDef* def = PlayState::currentDef();
-    const Room* room = PlayState::_room.get();
+    const RoomDef* def = Level::currentDef();
+    const Room* room = Level::_room.get();
     auto blocked = [&](int sx, int sy) {
         if (def && room && cellAt(def->WallArr, toInt(sy * 0.125), toInt(sx * 0.125)) > room->FirstSolid)
             return true;

@@ -1,7 +1,7 @@
 #include "level/FogEmitter.hpp"
 
 #include "engine/game.hpp"
-#include "level/PlayState.hpp"
+#include "level/Level.hpp"
 
 FogEmitter::FogEmitter() : engine::Object(0, 0, 0, 0) {
     _timer = 0;
@@ -11,7 +11,7 @@ FogEmitter::FogEmitter() : engine::Object(0, 0, 0, 0) {
     // gone at once, as after the layer was cleared.
     auto fog = std::make_shared<engine::Sprite>(0, FOG_BOTTOM, FOG_GRAPHIC);
     fog->scrollFactor = {0, 0};
-    if (PlayState::lyrEffectsFront) PlayState::lyrEffectsFront->add(fog);
+    if (Level::lyrEffectsFront) Level::lyrEffectsFront->add(fog);
     _fog = fog;
     auto& random = engine::G::random();
     const auto& game = engine::G::game();
@@ -37,7 +37,7 @@ void FogEmitter::makeSpark(int sx, int sy) {
     spark->animation.add("idle", {0, 1, 2, 3, 4, 5, 6}, 16, false);
     showSpark(*spark, engine::G::random().floatIn(0, 100) < 50);
     _sparks.emplace_back(spark);
-    if (PlayState::lyrEffectsFront) PlayState::lyrEffectsFront->add(spark);
+    if (Level::lyrEffectsFront) Level::lyrEffectsFront->add(spark);
 }
 
 void FogEmitter::update(double elapsed) {

@@ -3,9 +3,11 @@
 #pragma once
 
 #include "engine/sprite.hpp"
+#include "level/ContactKind.hpp"
 
 class HealthUp : public engine::Sprite {
 public:
+    int contactKind() const override { return static_cast<int>(ContactKind::HEART); }
     static constexpr const char* IMAGE = "assets/images/healing.png";
 
     // X, Y: the killed enemy's horizontal centre and top; the heart is centred on X.

@@ -1,9 +1,15 @@
-// The state that runs one level (indices 0-5) or the boss rush (6). Its
-// statics are the registry every object of level play reads: the player,
-// the current room, the level and room numbers, the room definitions, the
-// 28 draw layers, the shot and pickup lists, the pending door switch and the
-// wind. Every static is reset when a level starts and when it ends, so a run
-// never sees the previous run's objects.
+// The state that runs one level (indices 0-5) or the boss rush
+// (Globals::BOSS_RUSH). It owns the level's registry (level/Level.hpp), which
+// objects of level play read, and runs the level's frame.
+//
+// The class is one state split by concern, one file each:
+// - PlayState.cpp: creating and leaving the level, the room catalogue and
+//   the frame;
+// - PlayStateRooms.cpp: the room flow: switching rooms, death and restart;
+// - PlayStateContacts.cpp: the contacts, one table of handlers keyed by the
+//   kinds of the two bodies;
+// - PlayStateBoss.cpp: the boss fight's course and the end of the level;
+// - PlayStateHud.cpp: the heads-up display.
 #pragma once
 
 #include <array>
@@ -18,6 +24,7 @@
 #include "engine/sprite.hpp"
 #include "engine/state.hpp"
 #include "engine/value.hpp"
+#include "level/Level.hpp"
 #include "level/RoomDef.hpp"
 
 class Player;
@@ -36,56 +43,16 @@ class Messages;
 class PowerMeter;
 class Trail;
 
-class PlayState : public engine::State {
+class PlayState : public engine::State, public Level {
 public:
-    using Layer = std::shared_ptr<engine::Group>;
 
     PlayState();
-
-    // ---- The registry ----
-    static std::shared_ptr<Player> _p;
-    static std::shared_ptr<Room> _room;
-    // The draw layers, back to front.
-    static Layer lyrBackEffects, lyrEffectsBack, lyrBack, lyrWalls, lyrBossWalls, lyrBossBack, lyrBossParts,
-        lyrBreaks, lyrDoors, lyrRainbow, lyrStuff2, lyrBoss, lyrStuff, lyrPickups, lyrPlayer, lyrBullets,
-        lyrPBullets, lyrGun, lyrBossFront, lyrBossFrontParts, lyrBossWallsFront, lyrWater, lyrSplashes,
-        lyrEffectsFront, lyrSparks, lyrDust, lyrEmitters, lyrHUD;
-    static constexpr int LAYER_COUNT = 28;
-    // The 28 layer statics in drawing order.
-    static std::array<Layer*, LAYER_COUNT> layers();
-    // Global number of the current room (index into rooms).
-    static std::int32_t _current_room;
-    // Level index 0-5, or 6 for the boss rush.
-    static std::int32_t _current_level;
-    static std::vector<std::shared_ptr<Bullet>> _pBullets;
-    // Live pickups dropped by enemies.
-    static std::vector<std::shared_ptr<engine::Sprite>> _pickups;
-    // The player overlaps a door this frame, and where that door leads.
-    static bool onDoor;
-    static std::array<std::int32_t, 2> toDoor;
-    // The player asked to use the door; the next update switches rooms.
-    static bool roomSwitch;
-    // The level's room definitions by global room number; other levels' entries are null.
-    static std::vector<std::shared_ptr<RoomDef>> rooms;
-    // Horizontal wind of the room, in [-120, -30] while hasWind holds.
-    static double wind;
-    static bool hasWind;
-    // Powers in force for this run, by medal id.
-    static std::vector<bool> EnabledPowers;
-    // The melee agent's power meter; none when the gun agent is played.
-    static std::shared_ptr<PowerMeter> powerMeter;
 
     // Keeps the overlap window 16 pixels around the view, inside the room.
     static void fixWorldBounds();
     // One more rapid, spread and explode level for the gun agent (a boss-rush
     // reward), with the power sound.
     static void giveEveryGunUpgrade();
-    // Bursts of sparks and dust, re-using finished ones.
-    static void makeSpark(double x, double y);
-    static void makeDust(double x, double y);
-    // A water splash on the 8-pixel row of (x, y), the water's surface;
-    // reuses a finished one.
-    static void splash(int x, int y);
 
     // ---- The running level ----
     // Seconds spent in the level; boss-rush time while not frozen.
@@ -151,10 +118,6 @@ public:
     void continueFunct();
     void continueFromBoss();
 
-    // "M:SS.mmm" of a time in seconds (minutes within the hour), for times
-    // from 0 to MAX_TIME_SHOWN (beyond: the nearest end; NaN: 0).
-    static constexpr double MAX_TIME_SHOWN = 359999.999;
-    static std::string timeText(double seconds);
     // A share as the HUD shows it: "42%", or "100" (no sign) when complete;
     // nothing for a total of 0, which leaves the text as it was.
     static std::optional<std::string> percentText(int count, int total);
@@ -191,7 +154,7 @@ public:
     void returnContinue();
     void returnMenu();
 
-    // ---- Contacts ----
+    // ---- Contacts (the handlers of the contact table) ----
     void PlayerBumpsEnemy(Enemy& enemy, Player& player);
     void EnemyShootsPlayer(EnemyBullet& bullet, Player& player);
     // Decides whether an enemy is separated from a wall, and separates it.
@@ -213,16 +176,25 @@ public:
 
     // The current level's counters, or nothing outside a level.
     std::array<std::int32_t, 4>* levelCount();
-    // The current room's definition, or nullptr.
-    static RoomDef* currentDef();
-
-    // Every static back to its start value (also run by create and destroy).
-    static void staticInit();
 
 protected:
     void onDestroy() override;
 
 private:
+    // ---- The frame's phases ----
+    // Opens the pause on a release of its control; true when it opened.
+    bool openPause();
+    void blowWind(double elapsed);
+    // Falling out of the room hurts; the room's top holds the agent in.
+    void fallOutOfRoom();
+    // The contacts of bodies that move on their own (not while frozen), and
+    // those with the walls, which run frozen or not.
+    void runContacts();
+    void runWallContacts();
+    // The table's handler of a meeting of a and b, if any.
+    void touchBodies(engine::Object& a, engine::Object& b);
+    bool separatesFromWall(engine::Object& a, engine::Object& b);
+
     void createHud();
     void refreshPercentages();
     // The phases of the fight after the boss's health reached 0.

@@ -22,7 +22,6 @@ namespace {
 // The room holding the mid-boss of the third level, and the room after it.
 constexpr int MID_BOSS_ROOM = 17;
 constexpr int AFTER_MID_BOSS_ROOM = 18;
-constexpr int BOSS_RUSH = 6;
 constexpr int LAST_RUSH_ROOM = 41;
 
 // The power the boss rush hands out after the boss of a room; -1 for none
@@ -67,12 +66,13 @@ void PlayState::BossHealth() {
         traceBoss();
         return;
     }
-    // Bosses hold a value in (0, 1] while their own death plays.
+    // A boss whose own death still plays holds Globals::BOSS_DYING (the level
+    // waits while the health is in (0, 1]).
     if (Globals::boss_health > 0) return;
     // The player's death wins: the room is built again with a new boss.
     if (!_p || !_p->alive || _p->health <= 0) return;
 
-    Globals::boss_health = 0;
+    Globals::bossDefeated();
     switch (bossFightState) {
         case BossFight::ALIVE: bossBeaten(); break;
         case BossFight::DEFEATED: countDownAfterBoss(); break;
@@ -96,7 +96,7 @@ void PlayState::bossBeaten() {
     Globals::PFreeze = true;
     bossDieCounter = BOSS_DIE_TIME;
     bossFightState = BossFight::DEFEATED;
-    if (_current_level != BOSS_RUSH)
+    if (_current_level != Globals::BOSS_RUSH)
         if (auto music = engine::G::sound().music()) music->stop();
 }
 
@@ -111,7 +111,7 @@ void PlayState::countDownAfterBoss() {
 bool PlayState::resolveBossFight() {
     Globals::Freeze = true;
     Globals::PFreeze = false;
-    if (_current_level == BOSS_RUSH) {
+    if (_current_level == Globals::BOSS_RUSH) {
         bossFightState = BossFight::RUSH_STEP;
     } else if (_current_room == MID_BOSS_ROOM) {
         // The mid-boss only opens the way on; the state waits for the
@@ -212,8 +212,7 @@ void PlayState::ExitScreen(bool cutScene) {
         engine::G::camera().fade(Globals::OUR_BLACK, 0.66, false, [this, cutScene] {
             VemoAPI::sendData();
             Globals::Freeze = false;
-            Globals::bPowers = {};
-            Globals::rapid = Globals::spread = Globals::explode = 0;
+            Globals::setGunUpgrades(0, 0, 0);
             Globals::MaxHealth = 5;
             Globals::loadPowerups();
             if (_current_room >= 0 && _room) {

@@ -11,6 +11,7 @@
 #include "level/PlayState.hpp"
 #include "level/Player.hpp"
 #include "level/PowerMeter.hpp"
+#include "level/TimeText.hpp"
 #include "shell/GameFont.hpp"
 #include "shell/Globals.hpp"
 
@@ -57,20 +58,6 @@ std::optional<std::string> PlayState::percentText(int count, int total) {
     return std::to_string(p) + "%";
 }
 
-std::string PlayState::timeText(double seconds) {
-    // Clamped first, so no time (a huge one, an infinity) can overflow the
-    // whole numbers below; NaN and negative times read as 0.
-    const double t = std::isnan(seconds) ? 0.0 : std::clamp(seconds, 0.0, MAX_TIME_SHOWN);
-    // Whole microseconds first, so a time such as 5.007 s (not exact in
-    // binary) reads as its 7 ms rather than 6.
-    const long long ms = static_cast<long long>(std::round(t * 1e6) / 1000);
-    const long long minutes = (ms / 60000) % 60;
-    const long long secs = (ms / 1000) % 60;
-    char text[32];
-    std::snprintf(text, sizeof text, "%lld:%02lld.%03lld", minutes, secs, ms % 1000);
-    return text;
-}
-
 void PlayState::createHud() {
     const int w = engine::G::game().width();
     _kill_count = hudIcon(89, 0);
@@ -79,7 +66,7 @@ void PlayState::createHud() {
     _treasure_text = hudText("0%", 137);
     _time_text = hudText("0:00.000", 0);
     _time_text->setX(w - _time_text->width - 12);
-    if (_current_level < 6) {
+    if (_current_level < Globals::BOSS_RUSH) {
         lyrHUD->add(_treasure_text);
         lyrHUD->add(_kills_text);
         lyrHUD->add(_treasure_count);

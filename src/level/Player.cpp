@@ -10,7 +10,7 @@
 #include "engine/log.hpp"
 #include "level/Bullet.hpp"
 #include "level/PowerMeter.hpp"
-#include "level/PlayState.hpp"
+#include "level/Level.hpp"
 #include "shell/Globals.hpp"
 #include "shell/UIControl.hpp"
 
@@ -27,13 +27,29 @@ bool isStingPlaying() { return Globals::playingAs == Globals::PLAYER_STING; }
 
 // The power at id of the running level's list; one beyond it is off.
 bool powerOn(int id) {
-    const auto& powers = PlayState::EnabledPowers;
+    const auto& powers = Level::EnabledPowers;
     return id >= 0 && static_cast<std::size_t>(id) < powers.size() && powers[static_cast<std::size_t>(id)];
 }
 
 void addToGunLayer(const std::shared_ptr<engine::Sprite>& sprite) {
-    if (PlayState::lyrGun) PlayState::lyrGun->add(sprite);
+    if (Level::lyrGun) Level::lyrGun->add(sprite);
 }
+
+using Attack = Player::Attack;
+using Dash = Player::Dash;
+using DoubleJump = Player::DoubleJump;
+using Rise = Player::Rise;
+
+// A ground strike or the dash: both end with the attack counter.
+bool endsWithCounter(Attack a) { return a >= Attack::STRIKE_1 && a <= Attack::STRIKE_4; }
+
+// The strike a press starts while `a` still runs: the chain wraps after four.
+Attack nextStrike(Attack a) { return static_cast<Attack>((static_cast<int>(a) + 1) % 4); }
+
+std::string animationOf(Attack a) { return "attack-" + std::to_string(static_cast<int>(a)); }
+
+// One more tap towards `step` (-1 left, +1 right).
+Dash tapped(Dash d, int step) { return static_cast<Dash>(static_cast<int>(d) + step); }
 
 }  // namespace
 
@@ -101,7 +117,10 @@ Player::Player(double X, double Y) : engine::Sprite(X, Y) {
         animation.add("attack-6", {24, 25, 26, 27}, 12, false);
     }
     setFacing(side::RIGHT);
+    makeCompanions(X, Y, sting);
+}
 
+void Player::makeCompanions(double X, double Y, bool sting) {
     // The gun lies exactly over the body: same frame size, box and offset.
     _gun = std::make_shared<engine::Sprite>(X, Y);
     _gun->loadGraphic(GunImg, true, 12, 12);
@@ -168,43 +187,43 @@ void Player::update(double elapsed) {
     }
 
     // 3. Timers that run frozen or not.
-    if (hurt_counter > 0) hurt_counter -= 3 * elapsed;
-    if (_attack_counter > 0) _attack_counter -= 3 * elapsed;
+    hurt_counter.tick(elapsed);
+    _attack_counter.tick(elapsed);
     // A ground strike or the dash marker ends with the counter; the dive
     // kick and the spin end their own way.
-    if (_attack_counter <= 0 && attack_no >= 0 && attack_no <= 4) attack_no = -1;
-    if (_gren_shoot > 0) _gren_shoot -= elapsed;
+    if (_attack_counter <= 0 && endsWithCounter(attack)) attack = Attack::NONE;
+    _gren_shoot.tick(elapsed);
 
-    // 4.
+    // 4. Letting go of shoot allows the next melee strike.
     if (releasedNow(Globals::KEY_SHOOT)) didRelease = true;
 
     const bool sting = isStingPlaying();
     // 5. A frozen player ignores its controls; gravity and walls still act.
     if (!frozen()) {
-        // 6.
-        if (_spin_counter > 0) _spin_counter -= elapsed;
+        // 6. The wait before the next spin.
+        _spin_counter.tick(elapsed);
 
         // 7. Water.
         const bool wasInWater = isInWater;
-        isInWater = PlayState::lyrWater && engine::overlap(*this, *PlayState::lyrWater);
-        if (isInWater != wasInWater) PlayState::splash(engine::toInt(last.x), engine::toInt(last.y + height / 2));
+        isInWater = Level::lyrWater && engine::overlap(*this, *Level::lyrWater);
+        if (isInWater != wasInWater) Level::splash(engine::toInt(last.x), engine::toInt(last.y + height / 2));
 
-        // 8.
+        // 8. The dash's speed factor, which also bounds the dive kick.
         const double factor = dashFactor();
 
         // 9. The spin ends with its animation.
-        if (attack_no == 6 && animation.finished()) attack_no = -1;
+        if (attack == Attack::SPIN && animation.finished()) attack = Attack::NONE;
 
         // 10. Movement by attack state.
-        if (attack_no == 6) {
+        if (attack == Attack::SPIN) {
             velocity = {0, 0};
-        } else if (attack_no == 5) {
+        } else if (attack == Attack::DIVE_KICK) {
             maxVelocity = {_max_speed * factor, _max_speed * factor};
             const double toward = facing() == side::LEFT ? -1.0 : 1.0;
             velocity = {2.0 * _max_speed * toward, 2.0 * _max_speed};
-        } else if (attack_no == -1) {
+        } else if (attack == Attack::NONE) {
             movementStep(elapsed);
-        } else if (sting && _dash >= -1 && _dash <= 1) {
+        } else if (sting && !dashing()) {
             // A strike may turn around while it runs.
             if (held(Globals::KEY_LEFT))
                 setFacing(side::LEFT);
@@ -221,115 +240,36 @@ void Player::update(double elapsed) {
         // 12. Companion and strike animations.
         if (!sting) {
             if (_gun) _gun->animation.play(_attack_counter > 0 ? "attack" : "normal");
-        } else if (attack_no >= 0 && attack_no <= 5) {
+        } else if (attack != Attack::NONE && attack != Attack::SPIN) {
             // A strike keeps a fresh hit box in front of the agent for as long as it runs.
-            animation.play("attack-" + std::to_string(attack_no), true);
+            animation.play(animationOf(attack), true);
             martialHit();
         }
 
-        // 13.
+        // 13. The body's animation for the frame.
         chooseAnimation();
     }
 
     // 14. Velocity, gravity, drag and speed limits.
     engine::Sprite::update(elapsed);
 
-    // 15.
+    // 15. The gun and the shield follow the body.
     placeCompanions(elapsed);
 
-    // 16.
+    // 16. The attack input: the gun fires, or a melee strike starts.
     if (!frozen()) attackStep(elapsed);
 }
 
 void Player::movementStep(double elapsed) {
-    const double factor = dashFactor();
     const bool left = held(Globals::KEY_LEFT);
     const bool right = held(Globals::KEY_RIGHT);
     const bool jump = held(Globals::KEY_JUMP);
     const bool up = held(Globals::KEY_UP);
 
-    // 1. The double-tap window, then the dash itself.
-    if (_dash_counter > 0) {
-        _dash_counter -= elapsed;
-        if (_dash <= -2) {
-            maxVelocity.x = _max_speed * factor;
-            velocity.x = -(_max_speed * factor);
-            attack_no = 3;
-        } else if (_dash >= 2) {
-            maxVelocity.x = _max_speed * factor;
-            velocity.x = _max_speed * factor;
-            attack_no = 3;
-        } else {
-            attack_no = -1;
-        }
-    }
-    if (_dash_counter <= 0) {
-        _dash_counter = 0;
-        _dash = 0;
-        maxVelocity.x = _max_speed;
-    }
-
-    // 2. A direction pressed after none was held is a tap.
-    if (!left && !right && _dash_on) _dash_go = 1;
-
-    // 3. Running; holding shoot keeps the facing so the player can back away firing.
-    const bool shooting = held(Globals::KEY_SHOOT);
-    if (left && _dash >= -1 && _dash <= 1) {
-        if (!shooting) setFacing(side::LEFT);
-        velocity.x -= _move_speed * elapsed;
-        if (_dash_go == 1) {
-            --_dash;
-            _dash_counter = 0.2;
-            if (_dash <= -2) {
-                attack_no = 3;
-                _dash_counter = dashDuration();
-                Globals::playSound(Globals::SOUND_DASH);
-            }
-        }
-        _dash_go = 0;
-    } else if (right && _dash >= -1 && _dash <= 1) {
-        if (!shooting) setFacing(side::RIGHT);
-        velocity.x += _move_speed * elapsed;
-        if (_dash_go == 1) {
-            ++_dash;
-            _dash_counter = 0.2;
-            if (_dash >= 2) {
-                attack_no = 3;
-                _dash_counter = dashDuration();
-                Globals::playSound(Globals::SOUND_DASH);
-            }
-        }
-        _dash_go = 0;
-    }
-
-    // 4. The double jump is armed once jump is let go (or at once when
-    // walking off a ledge).
-    if (!jump && _double_jump == 0 && _double_jump_on) {
-        _double_jump = 1;
-        _jump_counter = 0;
-    }
-
-    // 5. Jump input.
-    if (_jump_counter >= 0 && jump) {
-        jumping = true;
-        if (_double_jump == 1) _double_jump = 2;
-        if (_jump_counter == 0) {
-            Globals::playSound(Globals::SOUND_JUMP);
-            engine::EventLog::emit("jump", {{"x", x}, {"y", y}});
-        }
-        _jump_counter += elapsed;
-        // In water the rise has no time limit.
-        if (_jump_counter > 0.25 && !isInWater) _jump_counter = -1;
-    } else if (_double_jump == 0 || _double_jump == 2) {
-        // An armed double jump keeps its 0.
-        _jump_counter = -1;
-    }
-
-    // 6. Rise.
-    if (_jump_counter > 0) {
-        jumping = true;
-        velocity.y = _jump_counter < 0.065 ? -70 : -maxVelocity.y;
-    }
+    // 1-3. The dash and running.
+    runStep(elapsed, left, right);
+    // 4-6. Jumping.
+    jumpStep(elapsed, jump);
 
     // 7. Elevator: an updraft that holds the rider at the middle of its cell.
     // The hold takes the rider's sideways speed too: a direction held while
@@ -346,12 +286,90 @@ void Player::movementStep(double elapsed) {
     }
 
     // 8. Door: the level state switches rooms at the start of its next update.
-    if (up && PlayState::onDoor && PlayState::toDoor[0] != -1 && _door_counter <= 0) {
+    if (up && Level::onDoor && Level::toDoor[0] != -1 && _door_counter <= 0) {
         _door_counter = 2.0;
-        PlayState::roomSwitch = true;
+        Level::roomSwitch = true;
         return;
     }
-    if (_door_counter > 0) _door_counter -= 3 * elapsed;
+    _door_counter.tick(elapsed);
+}
+
+void Player::runStep(double elapsed, bool left, bool right) {
+    const double factor = dashFactor();
+    // 1. The double-tap window, then the dash itself.
+    if (_dash_counter.running()) {
+        _dash_counter.tick(elapsed);
+        if (_dash == Dash::LEFT) {
+            maxVelocity.x = _max_speed * factor;
+            velocity.x = -(_max_speed * factor);
+            attack = Attack::DASH;
+        } else if (_dash == Dash::RIGHT) {
+            maxVelocity.x = _max_speed * factor;
+            velocity.x = _max_speed * factor;
+            attack = Attack::DASH;
+        } else {
+            attack = Attack::NONE;
+        }
+    }
+    if (_dash_counter <= 0) {
+        _dash_counter = 0;
+        _dash = Dash::NONE;
+        maxVelocity.x = _max_speed;
+    }
+
+    // 2. A direction pressed after none was held is a tap.
+    if (!left && !right && _dash_on) _dash_go = true;
+
+    // 3. Running; holding shoot keeps the facing so the player can back away firing.
+    const bool shooting = held(Globals::KEY_SHOOT);
+    if ((left || right) && !dashing()) {
+        const int toward = left ? -1 : 1;
+        if (!shooting) setFacing(left ? side::LEFT : side::RIGHT);
+        if (left) velocity.x -= _move_speed * elapsed;
+        else velocity.x += _move_speed * elapsed;
+        if (_dash_go) {
+            _dash = tapped(_dash, toward);
+            _dash_counter = 0.2;
+            if (dashing()) {
+                attack = Attack::DASH;
+                _dash_counter = dashDuration();
+                Globals::playSound(Globals::SOUND_DASH);
+            }
+        }
+        _dash_go = false;
+    }
+}
+
+void Player::jumpStep(double elapsed, bool jump) {
+    // 4. The double jump is armed once jump is let go (or at once when
+    // walking off a ledge).
+    if (!jump && _double_jump == DoubleJump::UNARMED && _double_jump_on) {
+        _double_jump = DoubleJump::ARMED;
+        _rise = Rise::OPEN;
+        _jump_held = 0;
+    }
+
+    // 5. Jump input.
+    if (_rise == Rise::OPEN && jump) {
+        jumping = true;
+        if (_double_jump == DoubleJump::ARMED) _double_jump = DoubleJump::USED;
+        if (_jump_held == 0) {
+            Globals::playSound(Globals::SOUND_JUMP);
+            engine::EventLog::emit("jump", {{"x", x}, {"y", y}});
+        }
+        _jump_held += elapsed;
+        // In water the rise has no time limit.
+        if (_jump_held > 0.25 && !isInWater) _rise = Rise::CLOSED;
+    } else if (_double_jump != DoubleJump::ARMED) {
+        // An armed double jump keeps its rise open.
+        _rise = Rise::CLOSED;
+    }
+
+    // 6. Rise.
+    if (rising()) {
+        jumping = true;
+        velocity.y = _jump_held < 0.065 ? -70 : -maxVelocity.y;
+    }
 }
 
 void Player::chooseAnimation() {
@@ -359,10 +377,10 @@ void Player::chooseAnimation() {
         animation.play("hurt");
         return;
     }
-    if (attack_no != -1) return;
+    if (attack != Attack::NONE) return;
     if (jumping) {
         // The somersault loops, so playing it again leaves it running.
-        if (isStingPlaying() && _double_jump == 2)
+        if (isStingPlaying() && _double_jump == DoubleJump::USED)
             animation.play("spin");
         else
             animation.play("jump");
@@ -372,12 +390,13 @@ void Player::chooseAnimation() {
 }
 
 void Player::hitFloor() {
-    _jump_counter = 0;
-    _double_jump = 0;
+    _rise = Rise::OPEN;
+    _jump_held = 0;
+    _double_jump = DoubleJump::UNARMED;
     jumping = false;
-    if (attack_no == 5) {
+    if (attack == Attack::DIVE_KICK) {
         maxVelocity.y = _jump_power;
-        attack_no = -1;
+        attack = Attack::NONE;
     }
     _spin_counter = 0;
 }
@@ -402,7 +421,7 @@ void Player::shieldStep(double elapsed) {
             _shield->animation.play("normal");
             _shield_health = 1;
         } else if (!frozen()) {
-            _shield_timer -= elapsed;
+            _shield_timer.tick(elapsed);
         }
     }
     _shield->setFacing(facing());
@@ -428,35 +447,36 @@ void Player::attackStep(double elapsed) {
 }
 
 void Player::meleeStep() {
-    if (!held(Globals::KEY_SHOOT) || attack_no >= 5 || !didRelease || _dash != 0) return;
+    const bool inTheAir = attack == Attack::DIVE_KICK || attack == Attack::SPIN;
+    if (!held(Globals::KEY_SHOOT) || inTheAir || !didRelease || _dash != Dash::NONE) return;
     const double toward = facing() == side::LEFT ? -1.0 : 1.0;
     if (held(Globals::KEY_UP) && _spin_counter <= 0 && jumping) {
         // The spin: the agent hangs still while it plays.
-        attack_no = 6;
+        attack = Attack::SPIN;
         velocity = {0, 0};
         _spin_counter = 1.0;
     } else if (jumping) {
-        attack_no = 5;
+        attack = Attack::DIVE_KICK;
         velocity = {2.0 * _max_speed * toward, 2.0 * _max_speed};
         _attack_counter = 0;
     } else {
         // A press while the previous strike still runs chains the next one.
-        attack_no = _attack_counter > 0 ? (attack_no + 1) % 4 : 0;
+        attack = _attack_counter > 0 ? nextStrike(attack) : Attack::STRIKE_1;
         // Whole pixels per second: 26 for the melee agent.
         velocity.x = engine::toInt(0.4 * _max_speed) * toward;
         _attack_counter = 1.0;
     }
-    animation.play("attack-" + std::to_string(attack_no), true);
+    animation.play(animationOf(attack), true);
     didRelease = false;
     martialHit();
 }
 
 std::shared_ptr<Bullet> Player::takeShot() {
     std::shared_ptr<Bullet> shot;
-    if (PlayState::lyrPBullets) shot = PlayState::lyrPBullets->recycle<Bullet>();
+    if (Level::lyrPBullets) shot = Level::lyrPBullets->recycle<Bullet>();
     if (!shot) {
         shot = std::make_shared<Bullet>();
-        PlayState::_pBullets.push_back(shot);
+        Level::_pBullets.push_back(shot);
     }
     return shot;
 }
@@ -468,7 +488,7 @@ void Player::shoot(int direction) {
     auto fire = [&](double vx, double vy, int type, double ay) {
         std::shared_ptr<Bullet> shot = takeShot();
         shot->respawn(muzzleX, muzzleY, vx, vy, type, ay);
-        if (PlayState::lyrPBullets) PlayState::lyrPBullets->add(shot);
+        if (Level::lyrPBullets) Level::lyrPBullets->add(shot);
     };
     if (_grenade_on && _gren_shoot <= 0) {
         _gren_shoot = 3.0;
@@ -484,21 +504,22 @@ void Player::shoot(int direction) {
 void Player::martialHit() {
     // Offsets of the hit box centre from the agent's position, by attack.
     struct Place {
-        int attack;
+        Attack attack;
         double right, left, y;
     };
-    static constexpr Place places[] = {{0, 8, -3, 4}, {1, 8, -3, 5}, {2, 8, -3, 3},
-                                       {3, 8, -3, 6}, {5, 8, -3, 10}, {6, 2, 2, 6}};
+    static constexpr Place places[] = {{Attack::STRIKE_1, 8, -3, 4},  {Attack::STRIKE_2, 8, -3, 5},
+                                       {Attack::STRIKE_3, 8, -3, 3},  {Attack::STRIKE_4, 8, -3, 6},
+                                       {Attack::DIVE_KICK, 8, -3, 10}, {Attack::SPIN, 2, 2, 6}};
     double ox = 0, oy = 0;
     for (const Place& p : places)
-        if (p.attack == attack_no) {
+        if (p.attack == attack) {
             ox = facing() == side::LEFT ? p.left : p.right;
             oy = p.y;
         }
-    const int power = PlayState::powerMeter ? PlayState::powerMeter->power : 0;
+    const int power = Level::powerMeter ? Level::powerMeter->power : 0;
     std::shared_ptr<Bullet> shot = takeShot();
-    shot->martialSpawn(ox, oy, 5.0 * power + 5, attack_no == 6);
-    if (PlayState::lyrPBullets) PlayState::lyrPBullets->add(shot);
+    shot->martialSpawn(ox, oy, 5.0 * power + 5, attack == Attack::SPIN);
+    if (Level::lyrPBullets) Level::lyrPBullets->add(shot);
     shot->velocity = velocity;
 }
 
@@ -534,9 +555,9 @@ void Player::enablePower(int id) {
 }
 
 void Player::kicked() {
-    attack_no = -1;
+    attack = Attack::NONE;
     maxVelocity.y = _jump_power;
-    _double_jump = 2;
+    _double_jump = DoubleJump::USED;
     velocity.y = -static_cast<double>(_jump_power);
 }
 
@@ -583,10 +604,10 @@ void Player::reset(double X, double Y) {
     // come back rising and falling at five times its speed.
     maxVelocity = {static_cast<double>(_max_speed), static_cast<double>(_jump_power)};
     // Nor does a dash cut short by the death go on after it.
-    _dash = 0;
+    _dash = Dash::NONE;
     _dash_counter = 0;
     // A tap made before the death must not pair with the first press after it.
-    _dash_go = 0;
+    _dash_go = false;
     health = Globals::MaxHealth;
     setFacing(side::RIGHT);
     if (_gun) _gun->reset(x, y);
@@ -594,8 +615,8 @@ void Player::reset(double X, double Y) {
     _shield_timer = 0;
     if (_shield) _shield->kill();
     _attack_counter = 0;
-    attack_no = -1;
-    if (isStingPlaying() && PlayState::powerMeter) PlayState::powerMeter->set_power(0);
+    attack = Attack::NONE;
+    if (isStingPlaying() && Level::powerMeter) Level::powerMeter->set_power(0);
     _gun_charge = 0;
     if (_gun) _gun->animation.play("normal");
 }

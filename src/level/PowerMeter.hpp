@@ -4,7 +4,7 @@
 // strikes and stomps (getFrame) and how visible its hit boxes are.
 //
 // The level state makes one only when the melee agent is played
-// (PlayState::powerMeter) and draws it in lyrHUD; it survives room switches.
+// (Level::powerMeter) and draws it in lyrHUD; it survives room switches.
 #pragma once
 
 #include <cstdint>

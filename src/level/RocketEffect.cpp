@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "engine/game.hpp"
-#include "level/PlayState.hpp"
+#include "level/Level.hpp"
 #include "level/RocketFire.hpp"
 #include "level/Star.hpp"
 #include "level/Wind.hpp"
@@ -17,13 +17,13 @@ RocketEffect::RocketEffect(bool isFirst, std::shared_ptr<engine::Group> backLaye
                            std::shared_ptr<engine::Group> frontLayer)
     : engine::Object(0, 0, 0, 0) {
     _isFirst = isFirst;
-    auto back = backLayer ? backLayer : PlayState::lyrEffectsBack;
+    auto back = backLayer ? backLayer : Level::lyrEffectsBack;
 
     _stars = std::make_shared<engine::Group>();
     for (int i = 0; i < 80; ++i) _stars->add(std::make_shared<Star>());
 
     if (_isFirst) {
-        auto front = frontLayer ? frontLayer : PlayState::lyrEffectsFront;
+        auto front = frontLayer ? frontLayer : Level::lyrEffectsFront;
         _wind = std::make_shared<engine::Group>();
         for (int i = 0; i < 10; ++i) _wind->add(std::make_shared<Wind>());
         _backdrop = std::make_shared<engine::GradientSprite>(

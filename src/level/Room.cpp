@@ -1,5 +1,6 @@
 #include "level/Room.hpp"
 
+#include <algorithm>
 #include <set>
 #include <utility>
 
@@ -22,7 +23,7 @@
 #include "level/EnemyCatalogue.hpp"
 #include "level/Door.hpp"
 #include "level/FogEmitter.hpp"
-#include "level/PlayState.hpp"
+#include "level/Level.hpp"
 #include "level/Player.hpp"
 #include "level/RocketEffect.hpp"
 #include "level/SnowEmitter.hpp"
@@ -136,7 +137,7 @@ Room::Room(std::shared_ptr<RoomDef> def, int enterDoor) {
         // Boss 2's room draws part of its walls in front of the boss and the agent.
         auto overlay = std::make_shared<engine::Tilemap>();
         overlay->loadMapFromAsset(BOSS2_OVERLAY, def->WallTiles, 8, 8, 34, 99);
-        if (PlayState::lyrEffectsFront) PlayState::lyrEffectsFront->add(overlay);
+        if (Level::lyrEffectsFront) Level::lyrEffectsFront->add(overlay);
     }
 
     for (std::size_t r = 0; r < foes.size(); ++r)
@@ -152,7 +153,7 @@ Room::Room(std::shared_ptr<RoomDef> def, int enterDoor) {
 }
 
 void Room::placeAgent() {
-    Player& p = *PlayState::_p;
+    Player& p = *Level::_p;
     if (enterDoor != -1) {
         if (enterDoor >= 0 && enterDoor < int(doors.size())) {
             const Door& d = *doors[static_cast<std::size_t>(enterDoor)];
@@ -171,32 +172,32 @@ void Room::placeAgent() {
 
 void Room::buildRoom() {
     placeAgent();
-    Player& p = *PlayState::_p;
+    Player& p = *Level::_p;
     // Entering is a jump, not a motion: walls must not sweep the agent back
     // along the way from where it stood in the last room.
     p.last = {p.x, p.y};
 
     engine::Camera& camera = engine::G::camera();
-    camera.follow(PlayState::_p, engine::FollowStyle::LOCKON, 1.5);
+    camera.follow(Level::_p, engine::FollowStyle::LOCKON, 1.5);
     camera.followLead(0.5, 0.5);
     camera.setScrollBounds(mapWalls->x + 4, mapWalls->width - 4, mapWalls->y + 4, mapWalls->height - 4);
     camera.updateFollow();
 
     buildBackdrop();
 
-    PlayState::lyrBack->add(mapBack);
-    PlayState::lyrWalls->add(mapWalls);
-    if (mapWater) PlayState::lyrWater->add(mapWater);
-    for (auto& b : breaks) PlayState::lyrBreaks->add(b);
-    for (auto& t : treasures) PlayState::lyrStuff2->add(t);
-    for (auto& e : enemies) PlayState::lyrStuff->add(e);
-    for (auto& d : doors) PlayState::lyrDoors->add(d);
+    Level::lyrBack->add(mapBack);
+    Level::lyrWalls->add(mapWalls);
+    if (mapWater) Level::lyrWater->add(mapWater);
+    for (auto& b : breaks) Level::lyrBreaks->add(b);
+    for (auto& t : treasures) Level::lyrStuff2->add(t);
+    for (auto& e : enemies) Level::lyrStuff->add(e);
+    for (auto& d : doors) Level::lyrDoors->add(d);
 
     // After-image trails paint onto the first member of this layer.
-    PlayState::lyrRainbow->add(std::make_shared<engine::TrailArea>(
+    Level::lyrRainbow->add(std::make_shared<engine::TrailArea>(
         mapWalls->x, mapWalls->y, engine::toInt(mapWalls->width), engine::toInt(mapWalls->height), 0.9, 1));
 
-    PlayState::hasWind = false;
+    Level::hasWind = false;
 
     const engine::Point mid = p.getMidpoint();
     camera.scroll = {mid.x - camera.width / 2.0, mid.y - camera.height / 2.0};
@@ -204,7 +205,7 @@ void Room::buildRoom() {
     // that clearRoom started is aged by the same second.
     camera.update(1.0);
 
-    PlayState::fixWorldBounds();
+    fixWorldBounds();
 
     // The room effect: 1 snow and wind, 2 bats, 3 fog, 4 the rocket flight,
     // 5 stars only; any other code keeps the plain object. It goes into the
@@ -224,8 +225,8 @@ void Room::buildRoom() {
         effects.push_back(fx);
     }
     if (effectType == 1) {
-        PlayState::hasWind = true;
-        PlayState::wind = engine::G::random().floatIn(-120, -30);
+        Level::hasWind = true;
+        Level::wind = engine::G::random().floatIn(-120, -30);
     }
 
     Globals::playMusic(music, -1, loopTrack);
@@ -271,7 +272,7 @@ void Room::buildBackdrop() {
             block->scrollFactor.x = f;
             layer = block;
         }
-        PlayState::lyrBackEffects->add(layer);
+        Level::lyrBackEffects->add(layer);
         effects.push_back(layer);
     }
 }
@@ -286,21 +287,23 @@ void Room::clearLayer(engine::Group& layer) {
 void Room::clearRoom(bool restore, RoomDef& def) {
     engine::Camera& camera = engine::G::camera();
     camera.flash(0xFFFFFFFF, 1.0, {}, true);
-    camera.follow(PlayState::_p, engine::FollowStyle::LOCKON, 0);
+    camera.follow(Level::_p, engine::FollowStyle::LOCKON, 0);
 
+    // Whole copies: a restart takes back what was taken since the room was
+    // entered; leaving keeps it for the next entry.
     if (restore) {
-        def.TreasureDefs = Globals::CloneMatrix(def.oTreasureDefs);
-        def.BreakDefs = Globals::CloneMatrix(def.oBreakDefs);
-        def.EnemyDefs = Globals::CloneMatrix(def.oEnemyDefs);
+        def.TreasureDefs = def.oTreasureDefs;
+        def.BreakDefs = def.oBreakDefs;
+        def.EnemyDefs = def.oEnemyDefs;
     } else {
-        def.oTreasureDefs = Globals::CloneMatrix(def.TreasureDefs);
-        def.oBreakDefs = Globals::CloneMatrix(def.BreakDefs);
-        def.oEnemyDefs = Globals::CloneMatrix(def.EnemyDefs);
+        def.oTreasureDefs = def.TreasureDefs;
+        def.oBreakDefs = def.BreakDefs;
+        def.oEnemyDefs = def.EnemyDefs;
     }
 
     effects.clear();
     // The agent no longer rides anything of this room.
-    if (PlayState::_p) PlayState::_p->elevator.reset();
+    if (Level::_p) Level::_p->elevator.reset();
     treasures.clear();
     enemies.clear();
     doors.clear();
@@ -316,20 +319,31 @@ void Room::clearRoom(bool restore, RoomDef& def) {
     if (mapWalls) mapWalls->kill();
     if (mapWater) mapWater->kill();
 
-    for (auto& b : PlayState::_pBullets)
+    for (auto& b : Level::_pBullets)
         if (b) b->destroy();
-    PlayState::_pBullets = {};
-    for (auto& b : PlayState::_pickups)
+    Level::_pBullets = {};
+    for (auto& b : Level::_pickups)
         if (b) b->destroy();
-    PlayState::_pickups = {};
+    Level::_pickups = {};
 
     for (const auto* layer :
-         {&PlayState::lyrBackEffects, &PlayState::lyrEffectsBack, &PlayState::lyrBack, &PlayState::lyrWalls,
-          &PlayState::lyrBossWalls, &PlayState::lyrBossBack, &PlayState::lyrBossParts, &PlayState::lyrBreaks,
-          &PlayState::lyrDoors, &PlayState::lyrRainbow, &PlayState::lyrStuff2, &PlayState::lyrBoss,
-          &PlayState::lyrStuff, &PlayState::lyrPickups, &PlayState::lyrBullets, &PlayState::lyrPBullets,
-          &PlayState::lyrBossFront, &PlayState::lyrBossFrontParts, &PlayState::lyrBossWallsFront, &PlayState::lyrWater,
-          &PlayState::lyrSplashes, &PlayState::lyrEffectsFront, &PlayState::lyrSparks, &PlayState::lyrDust,
-          &PlayState::lyrEmitters})
+         {&Level::lyrBackEffects, &Level::lyrEffectsBack, &Level::lyrBack, &Level::lyrWalls,
+          &Level::lyrBossWalls, &Level::lyrBossBack, &Level::lyrBossParts, &Level::lyrBreaks,
+          &Level::lyrDoors, &Level::lyrRainbow, &Level::lyrStuff2, &Level::lyrBoss,
+          &Level::lyrStuff, &Level::lyrPickups, &Level::lyrBullets, &Level::lyrPBullets,
+          &Level::lyrBossFront, &Level::lyrBossFrontParts, &Level::lyrBossWallsFront, &Level::lyrWater,
+          &Level::lyrSplashes, &Level::lyrEffectsFront, &Level::lyrSparks, &Level::lyrDust,
+          &Level::lyrEmitters})
         if (*layer) clearLayer(**layer);
+}
+
+void Room::fixWorldBounds() const {
+    if (!mapBack) return;
+    const engine::Tilemap& map = *mapBack;
+    const engine::Camera& camera = engine::G::camera();
+    engine::Rect& bounds = engine::worldBounds();
+    bounds.x = std::clamp(camera.scroll.x - 16, map.x, map.x + map.width);
+    bounds.y = std::clamp(camera.scroll.y - 16, map.y, map.y + map.height);
+    bounds.width = std::min(double(engine::G::game().width() + 32), map.width);
+    bounds.height = std::min(double(engine::G::game().height() + 32), map.height);
 }

@@ -40,6 +40,8 @@ public:
     // now become the ones a death goes back to) and empties every draw layer
     // that holds room content.
     void clearRoom(bool restore, RoomDef& def);
+    // Keeps the overlap window 16 pixels around the view, inside the room.
+    void fixWorldBounds() const;
     // Destroys every member of the layer and empties it.
     static void clearLayer(engine::Group& layer);
 

@@ -2,7 +2,7 @@
 
 #include "engine/collision.hpp"
 #include "engine/game.hpp"
-#include "level/PlayState.hpp"
+#include "level/Level.hpp"
 
 SharkBubble::SharkBubble() : engine::Sprite(-100, -100) {
     loadGraphic(GRAPHIC, true, 8, 8);
@@ -24,9 +24,9 @@ void SharkBubble::update(double elapsed) {
     if (alive) {
         if (animation.finished()) {
             kill();  // it popped
-        } else if (!PlayState::lyrWater || !engine::overlap(*this, *PlayState::lyrWater)) {
+        } else if (!Level::lyrWater || !engine::overlap(*this, *Level::lyrWater)) {
             // Out of the water: a splash where it was before its last move.
-            PlayState::splash(engine::toInt(last.x), engine::toInt(last.y + height * 0.5));
+            Level::splash(engine::toInt(last.x), engine::toInt(last.y + height * 0.5));
             kill();
         }
     }

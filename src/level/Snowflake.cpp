@@ -5,7 +5,7 @@
 #include "engine/collision.hpp"
 #include "engine/color.hpp"
 #include "engine/game.hpp"
-#include "level/PlayState.hpp"
+#include "level/Level.hpp"
 
 using engine::toInt;
 
@@ -26,7 +26,7 @@ void Snowflake::update(double elapsed) {
         // and the fall bring flakes in from.
         const bool beyond = x < wb.x - 20 || y > wb.y + wb.height + 20 || x > wb.x + wb.width + 40 || y < wb.y - 40;
         if (!hitbox().overlaps(wb) && beyond) spawn(_size);
-        velocity.x = 2 * std::fabs(vari) * _size * PlayState::wind;
+        velocity.x = 2 * std::fabs(vari) * _size * Level::wind;
     }
     engine::Particle::update(elapsed);
     if (!alive) spawn(_size);

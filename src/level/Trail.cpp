@@ -2,7 +2,7 @@
 
 #include "engine/color.hpp"
 #include "engine/trail_area.hpp"
-#include "level/PlayState.hpp"
+#include "level/Level.hpp"
 
 Trail::Trail(const std::shared_ptr<engine::Sprite>& t, std::int32_t s, double alpha)
     : engine::Sprite(0, 0), target(t), style(s), alphaMod(alpha) {
@@ -32,10 +32,10 @@ void Trail::update(double elapsed) {
             area->add(self);
             added = true;
         }
-    } else if (!added && PlayState::lyrRainbow) {
+    } else if (!added && Level::lyrRainbow) {
         // The room's trail area. Outside a level (a cut-scene) there is none:
         // the trail stays unadded and tries again on its next update.
-        auto area = std::dynamic_pointer_cast<engine::TrailArea>(PlayState::lyrRainbow->getFirstExisting());
+        auto area = std::dynamic_pointer_cast<engine::TrailArea>(Level::lyrRainbow->getFirstExisting());
         auto self = std::dynamic_pointer_cast<engine::Sprite>(weak_from_this().lock());
         if (area && self) {
             area->add(self);
@@ -69,8 +69,8 @@ std::shared_ptr<engine::Image> Trail::updateFramePixels() {
     engine::Color tint;
     switch (style) {
         case STYLE_NONE:
-            tint = 0;
-            break;
+            // A plain copy: the target's frame itself, which the area only reads.
+            return frame;
         case STYLE_RAINBOW:
             tint = engine::fromHSB(hue, 1, 1);
             break;
@@ -80,17 +80,17 @@ std::shared_ptr<engine::Image> Trail::updateFramePixels() {
         default:
             return nullptr;
     }
-    // The area draws the picture at once, so one buffer per trail serves
-    // every paint.
+    // The silhouette is made again only when the frame or the colour changed.
+    if (picture_ && frame->id() == pictureFrame_ && frame->version() == pictureVersion_ && tint == pictureTint_)
+        return picture_;
     if (!picture_ || picture_->width() != frame->width() || picture_->height() != frame->height())
         picture_ = std::make_shared<engine::Image>(frame->width(), frame->height());
     auto& dst = picture_->pixels();
     const auto& src = frame->pixels();
-    if (style == STYLE_NONE) {
-        dst = src;
-    } else {
-        for (size_t i = 0; i < dst.size(); ++i) dst[i] = (tint & 0x00FFFFFFu) | (src[i] & 0xFF000000u);
-    }
+    for (size_t i = 0; i < dst.size(); ++i) dst[i] = (tint & 0x00FFFFFFu) | (src[i] & 0xFF000000u);
     picture_->touch();
+    pictureFrame_ = frame->id();
+    pictureVersion_ = frame->version();
+    pictureTint_ = tint;
     return picture_;
 }

@@ -44,7 +44,11 @@ public:
     std::shared_ptr<engine::Image> updateFramePixels() override;
 
 private:
+    // The last silhouette and the frame and colour it was made from.
     std::shared_ptr<engine::Image> picture_;
+    std::uint64_t pictureFrame_ = 0;
+    std::uint32_t pictureVersion_ = 0;
+    engine::Color pictureTint_ = 0;
     std::weak_ptr<engine::TrailArea> area_;
     bool ownArea_ = false;
 };

@@ -7,9 +7,11 @@
 #include <string>
 
 #include "engine/sprite.hpp"
+#include "level/ContactKind.hpp"
 
 class Treasure : public engine::Sprite {
 public:
+    int contactKind() const override { return static_cast<int>(ContactKind::TREASURE); }
     // X, Y: the top-left corner of the pickup's cell. Every hit box starts
     // inside that cell, so the level finds the cell again from x / 8, y / 8.
     Treasure(double X, double Y, int id, const std::string& type = "treasure");

@@ -88,12 +88,12 @@ void BindingCapture::create() {
     add(text);
 }
 
-void BindingCapture::update(double elapsed) {
+void BindingCapture::step(double elapsed) {
+    (void)elapsed;
     const int binding = released();
     if (binding != NOTHING && beginLeaving()) {
         if (binding != CANCEL && control >= 0 && static_cast<size_t>(control) < binds_.size())
             binds_[static_cast<size_t>(control)] = binding;
         closeScreen();
     }
-    engine::SubState::update(elapsed);
 }

@@ -90,9 +90,11 @@ public:
     const int control;
 
     void create() override;
-    void update(double elapsed) override;
 
 protected:
+    // Every key released is a binding, the volume keys too.
+    bool hearsVolumeKeys() const override { return false; }
+    void step(double elapsed) override;
     BindingCapture(const char* prompt, std::string rowName, int control, std::vector<int>& binds,
                    std::function<void()> closeCallback);
     // The binding released this frame, NOTHING or CANCEL.

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "level/PlayState.hpp"
+#include "level/TimeText.hpp"
 #include "shell/GameFont.hpp"
 
 BossRushEnd::BossRushEnd(double time, std::function<void()> callback)
@@ -47,14 +47,14 @@ std::shared_ptr<GameFont> BossRushEnd::addText(const std::string& text, double y
     return t;
 }
 
-void BossRushEnd::update(double elapsed) {
-    Globals::checkSoundKeys(elapsed);
+void BossRushEnd::step(double elapsed) {
+    // The cursor runs though no buttons were handed to it: the initials and
+    // the table read its moves.
     UIControl::checkControls(elapsed);
     if (phase == Phase::INITIALS)
         updateInitials(elapsed);
     else
         updateTable();
-    engine::SubState::update(elapsed);
 }
 
 void BossRushEnd::updateInitials(double elapsed) {
@@ -148,12 +148,12 @@ void BossRushEnd::highlight(const std::shared_ptr<GameFont>& text) {
 void BossRushEnd::leave() {
     if (!beginLeaving()) return;
     // The boss rush counts as level 6; this flush also writes the table.
-    Globals::SaveGame(6);
+    Globals::SaveGame(Globals::BOSS_RUSH);
     closeScreen();
 }
 
 std::string BossRushEnd::dottedTime(double seconds) {
-    std::string text = PlayState::timeText(seconds);
+    std::string text = timeText(seconds);
     if (text.size() < DOTTED_LENGTH) text.insert(0, DOTTED_LENGTH - text.size(), '.');
     return text;
 }

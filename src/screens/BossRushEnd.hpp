@@ -68,7 +68,7 @@ public:
     std::shared_ptr<engine::RainbowEffect> effRain;
     std::shared_ptr<engine::Sprite> scorePointer;
 
-    void update(double elapsed) override;
+    void step(double elapsed) override;
     // Ends the entry and shows the table with the run placed in it.
     void finishShowing();
 

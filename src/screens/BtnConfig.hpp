@@ -13,9 +13,6 @@
 class BtnConfig : public BindingList {
 public:
     explicit BtnConfig(Done closeCallback);
-
-    void changeBtn(const std::string& name, int id) { changeBinding(name, id); }
-    void returnFromPickBtn() { returnFromPick(); }
 };
 
 // "Press Any Button to Bind to" a control: the first pad button released on

@@ -124,7 +124,7 @@ void CreditState::create() {
 
 double CreditState::lastLineStop() const { return engine::G::game().height() / 2.0 - _lastText->height / 2; }
 
-void CreditState::update(double elapsed) {
+void CreditState::step(double elapsed) {
     _counter += elapsed;
     switch (phase()) {
         case Phase::VEIL:
@@ -139,7 +139,6 @@ void CreditState::update(double elapsed) {
     if (phase() == Phase::PROMPT) prompt();
     if (_counter > _trigger) endWait();
     if (phase() == Phase::PROMPT) checkLeave(elapsed);
-    engine::State::update(elapsed);
 }
 
 void CreditState::veil(double elapsed) {

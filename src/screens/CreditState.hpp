@@ -55,7 +55,9 @@ public:
     CreditState();
 
     void create() override;
-    void update(double elapsed) override;
+    // Only the closing prompt hears the volume keys, after the roll has stopped.
+    bool hearsVolumeKeys() const override { return false; }
+    void step(double elapsed) override;
     void exitState();
 
     std::shared_ptr<GameFont> addText(const std::string& Text);

@@ -138,14 +138,11 @@ void GameClearMessage::setAlphas(double value) {
     back->setAlpha(value);
 }
 
-void GameClearMessage::update(double elapsed) {
-    // Nothing reaches the message before it is fully shown.
-    if (alpha == 1) {
-        Globals::checkSoundKeys(elapsed);
-        if (UIControl::wasJustReleased({Globals::KEY_JUMP, Globals::KEY_SHOOT, Globals::KEY_PAUSE}) && beginLeaving())
-            closeScreen();
-    }
-    engine::SubState::update(elapsed);
+void GameClearMessage::step(double elapsed) {
+    (void)elapsed;
+    if (alpha == 1 && UIControl::wasJustReleased({Globals::KEY_JUMP, Globals::KEY_SHOOT, Globals::KEY_PAUSE}) &&
+        beginLeaving())
+        closeScreen();
 }
 
 void GameClearMessage::onDestroy() {

@@ -32,7 +32,9 @@ public:
     GameClearMessage(int kind, std::function<void()> closeCallback);
 
     void create() override;
-    void update(double elapsed) override;
+    // Nothing reaches the message before it is fully shown.
+    bool hearsVolumeKeys() const override { return alpha == 1; }
+    void step(double elapsed) override;
 
     std::shared_ptr<engine::Sprite> back;
     std::shared_ptr<GameFont> msg;

@@ -98,12 +98,10 @@ void HalfwayState::create() {
     Globals::playMusic(Globals::MUSIC_ENDING);
 }
 
-void HalfwayState::update(double elapsed) {
-    // No input at all, the volume keys included: nothing to do but watch.
+void HalfwayState::step(double elapsed) {
     rideWithTheIsland();
     _counter += elapsed;
     runStep(elapsed);
-    engine::State::update(elapsed);
 }
 
 void HalfwayState::rideWithTheIsland() {

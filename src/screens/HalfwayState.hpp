@@ -70,7 +70,9 @@ public:
     HalfwayState();
 
     void create() override;
-    void update(double elapsed) override;
+    // No input at all, the volume keys included: nothing to do but watch.
+    bool hearsVolumeKeys() const override { return false; }
+    void step(double elapsed) override;
     void exitState();
 
     Step step() const { return static_cast<Step>(_credit_state); }

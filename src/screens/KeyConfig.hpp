@@ -11,9 +11,6 @@
 class KeyConfig : public BindingList {
 public:
     explicit KeyConfig(Done closeCallback);
-
-    void changeKey(const std::string& name, int id) { changeBinding(name, id); }
-    void returnFromPickKey() { returnFromPick(); }
 };
 
 // "Press Any Key to Bind to" a control: the first key released becomes the

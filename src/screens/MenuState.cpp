@@ -146,6 +146,8 @@ void MenuState::create() {
     Globals::playMusic(Globals::MUSIC_INTRO);
 }
 
+// Its own order, not the screens' shared one: the tooltip reads the map's
+// buttons after the members have updated them.
 void MenuState::update(double elapsed) {
     Globals::checkSoundKeys(elapsed);
     updateBackdrops(elapsed);
@@ -482,16 +484,15 @@ bool MenuState::checkUnlocks() {
 }
 
 void MenuState::updateGlitch(double elapsed) {
-    double& t = _glitchTimer;
-    if (t <= -101) {
-        t = 1 + engine::G::random().floatIn(0.5, 1.5);
+    if (_glitchLeft.running()) {
+        _glitchLeft.tick(elapsed);
+    } else if (_glitch_phase == Glitch::BURST) {
+        _glitch_phase = Glitch::CALM;
+        _glitchLeft = 1 + engine::G::random().floatIn(0.5, 1.5);
         _glitch->setStrength(0);
-    } else if (t <= -100) {
-        t -= elapsed;
-    } else if (t > 0) {
-        t -= elapsed;
     } else {
-        t = -100 - engine::G::random().floatIn(0, 0.8);
+        _glitch_phase = Glitch::BURST;
+        _glitchLeft = 1 - engine::G::random().floatIn(0, 0.8);
         _glitch->setStrength(1);
     }
 }
@@ -546,7 +547,7 @@ void MenuState::pathClick(int index) {
 void MenuState::bossRush() {
     if (!beginLeaving()) return;
     Globals::AddEvent("start_boss_rush", Globals::CurrentDifficulty);
-    Globals::StartLevel = 6;
+    Globals::StartLevel = Globals::BOSS_RUSH;
     Globals::playingAs = _charSelect->selected();
     leaveTo(LEAVE_FLASH, LEVEL_FLASH_TIME, LEVEL_FADE_TIME, [this] { onFade(); });
 }

@@ -29,6 +29,7 @@
 #include "engine/group.hpp"
 #include "engine/sprite.hpp"
 #include "engine/tileblock.hpp"
+#include "level/Countdown.hpp"
 #include "screens/CharSelect.hpp"
 #include "screens/Screen.hpp"
 #include "shell/GameFont.hpp"
@@ -95,9 +96,8 @@ public:
     void clickConfig();
     void exitGame();
     void bossRush();
-    void PathOneClick() { pathClick(0); }
-    void PathTwoClick() { pathClick(1); }
-    void PathThreeClick() { pathClick(2); }
+    // A click on the map's path button of that index (0-2).
+    void pathClick(int index);
     void PathNone() {}
     void changeMap();
     void toggleDiff();
@@ -121,7 +121,6 @@ public:
     bool silverMarkShown() const;
     bool goldMarkShown() const;
     std::string keystrokeLetters() const;
-    double secretTimeLeft() const { return _secretTimer; }
 
     std::shared_ptr<engine::Sprite> _arrow;
     std::shared_ptr<engine::Sprite> _MapBack, _MapPath, _MapOverlay, _MapScreen;
@@ -154,7 +153,6 @@ private:
     bool checkUnlocks();
     void updateGlitch(double elapsed);
     void updateToolTip();
-    void pathClick(int index);
     void leaveTo(engine::Color flash, double flashTime, double fadeTime, std::function<void()> then);
     std::shared_ptr<GameFontButton> makeButton(double x, double y, const char* image, int frameW, int frameH,
                                                std::function<void()> click);
@@ -172,6 +170,10 @@ private:
     Phase _menuState = Phase::CONSTRUCTED;
     bool ToolTipShown = false;
     int _mapShown = 0;
-    double _glitchTimer = -100;
+    // The glass over the map glitches in bursts between calm spells; the
+    // first burst lasts a second.
+    enum class Glitch { BURST, CALM };
+    Glitch _glitch_phase = Glitch::BURST;
+    SecondsLeft _glitchLeft = 1;
     double _secretTimer = IDLE_TIME;
 };

@@ -3,12 +3,13 @@
 // pause, victory, boss-rush and unlock messages (sub-states).
 //
 // What every screen shares, so none of them writes it again:
-// - The frame order: the volume keys first, then the menu cursor when the
-//   screen handed it buttons, then the members. A screen with an order of
-//   its own (the title and map) overrides update and calls the pieces; the
-//   story screens (the splash, the intro, the mid-game cut-scene) read no
-//   volume keys, so the credits alone among them hear them, in their last
-//   step.
+// - The frame order: the volume keys first (unless hearsVolumeKeys says
+//   no), then the menu cursor when the screen handed it buttons, then the
+//   screen's own step, then the members. The story screens (the splash, the
+//   intro, the mid-game cut-scene) read no volume keys, so the credits alone
+//   among them hear them, in their last phase; a capture of a binding takes
+//   every key, the volume keys too. The title and map alone keep an order
+//   of their own (MenuState::update says why).
 // - The cursor: attachButtons hands the buttons to UIControl in navigation
 //   order (for a sub-state the cursor joins the sub-state). Before any state
 //   switch, sub-state open or close the screen lets go of it (UIControl::
@@ -38,8 +39,9 @@ public:
     using Base::Base;
 
     void update(double elapsed) override {
-        Globals::checkSoundKeys(elapsed);
+        if (hearsVolumeKeys()) Globals::checkSoundKeys(elapsed);
         if (hasButtons_) UIControl::checkControls(elapsed);
+        step(elapsed);
         Base::update(elapsed);
     }
 
@@ -47,6 +49,11 @@ public:
     bool leaving() const { return leaving_; }
 
 protected:
+    // Whether the volume keys act at the start of this frame.
+    virtual bool hearsVolumeKeys() const { return true; }
+    // The screen's own work of the frame, before its members update.
+    virtual void step(double elapsed) { (void)elapsed; }
+
     static constexpr bool IS_SUB_STATE = std::is_base_of_v<engine::SubState, Base>;
 
     // The cursor walks these buttons in this order; the group (optional)

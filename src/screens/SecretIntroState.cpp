@@ -79,8 +79,7 @@ void SecretIntroState::create() {
     });
 }
 
-void SecretIntroState::update(double elapsed) {
-    // The skip is the only input read here; the volume keys wait for the menu.
+void SecretIntroState::step(double elapsed) {
     checkSkip();
     updateGlitch(elapsed);
     if (!_exiting) {
@@ -89,7 +88,6 @@ void SecretIntroState::update(double elapsed) {
         else if (_currentLetter == -1 && _currentPage >= 0)
             betweenPages(elapsed);
     }
-    engine::State::update(elapsed);
 }
 
 void SecretIntroState::checkSkip() {

@@ -53,7 +53,9 @@ public:
     SecretIntroState();
 
     void create() override;
-    void update(double elapsed) override;
+    // The skip is the only input read here; the volume keys wait for the menu.
+    bool hearsVolumeKeys() const override { return false; }
+    void step(double elapsed) override;
 
     void nextLetter();
     void nextPage();

@@ -122,7 +122,6 @@ void SplashState::scaleDisc(engine::ShapeCircle& disc, double value) {
     disc.setY(game.height() / 2.0 - disc.height / 2);
 }
 
-void SplashState::update(double elapsed) { engine::State::update(elapsed); }
 
 void SplashState::updateScale(double value) { scaleDisc(*c, value); }
 

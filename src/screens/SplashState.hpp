@@ -40,8 +40,8 @@ public:
     static constexpr double FADE_TIME = 0.2;
 
     void create() override;
-    // The members only: no volume keys, no cursor.
-    void update(double elapsed) override;
+    // The maker's splash reads no input at all: only its tweens run.
+    bool hearsVolumeKeys() const override { return false; }
 
     // Tween callbacks.
     void moveVemo(double value);

@@ -6,6 +6,7 @@
 
 #include "engine/assets.hpp"
 #include "engine/log.hpp"
+#include "engine/save.hpp"
 #include "shell/EmbeddedAssets.hpp"
 #include "shell/Globals.hpp"
 #include "shell/Main.hpp"
@@ -51,9 +52,12 @@ void ApplicationMain::onWindowReady(engine::Platform& platform, const engine::Ga
 
 DocumentClass* ApplicationMain::current() { return g_root.get(); }
 
-void ApplicationMain::shutdown() {
+void ApplicationMain::shutdown(engine::Platform& platform) {
     g_root.reset();
-    // A post still on the wire gets the rest of its deadline, no more.
+    engine::Save::releaseLocks();
+    platform.closeWindow();
+    // A request still on the wire gets a moment to finish; the records
+    // still queued are lost with the program, as they always were.
     VemoAPI::shutdown();
 }
 
@@ -64,7 +68,7 @@ int runApplication(engine::Platform& platform, const engine::Game::StateFactory&
         initStatics();
         ApplicationMain::main(platform, firstState);
         if (drive) drive(*ApplicationMain::current());
-        ApplicationMain::shutdown();
+        ApplicationMain::shutdown(platform);
         return 0;
     } catch (const std::exception& e) {
         error = e.what();
@@ -74,7 +78,7 @@ int runApplication(engine::Platform& platform, const engine::Game::StateFactory&
     engine::trace("Error: " + error);
     platform.showError("Error", error);
     try {
-        ApplicationMain::shutdown();
+        ApplicationMain::shutdown(platform);
     } catch (...) {
     }
     return -1;

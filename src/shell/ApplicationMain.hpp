@@ -29,8 +29,11 @@ public:
     static void main(engine::Platform& platform, const engine::Game::StateFactory& firstState);
     // The root sprite created by the window-ready handler.
     static DocumentClass* current();
-    // Ends the root sprite and its game (the process is about to end).
-    static void shutdown();
+    // Ends the root sprite and its game (the process is about to end), then
+    // lets go of the save slot and closes the window before it waits for
+    // a request on the wire (a second at most): a copy started now owns the
+    // slot, and nothing of this one stays on the screen.
+    static void shutdown(engine::Platform& platform);
 
 private:
     static void onWindowReady(engine::Platform& platform, const engine::Game::StateFactory& firstState);

@@ -30,9 +30,6 @@ std::vector<std::string> Globals::musics;
 bool Globals::Freeze = false;
 bool Globals::PFreeze = false;
 bool Globals::JustCleared = false;
-bool Globals::TMP = true;
-std::vector<int> Globals::Medals;
-int Globals::RestartLevel = 0;
 std::unique_ptr<engine::Save> Globals::Save;
 double Globals::volumeFX = 1.0;
 double Globals::volumeMusic = 1.0;
@@ -42,7 +39,6 @@ std::vector<int> Globals::KEY_BINDS;
 std::vector<int> Globals::BTN_BINDS;
 double Globals::keyDelay = 0;
 bool Globals::initialized = false;
-std::vector<bool> Globals::EnabledPowers;
 std::vector<Value> Globals::PowerUps;
 std::optional<std::map<std::string, int>> Globals::Events;
 std::optional<std::vector<std::string>> Globals::Deaths;
@@ -60,9 +56,6 @@ void Globals::staticInit() {
     sounds.clear();
     musics.clear();
     Freeze = PFreeze = JustCleared = false;
-    TMP = true;
-    Medals.clear();
-    RestartLevel = 0;
     Save.reset();
     volumeFX = volumeMusic = 1.0;
     CurrentMusic = 0;
@@ -71,7 +64,6 @@ void Globals::staticInit() {
     BTN_BINDS.clear();
     keyDelay = 0;
     initialized = false;
-    EnabledPowers.clear();
     PowerUps.clear();
     Events.reset();
     Deaths.reset();
@@ -262,7 +254,45 @@ void Globals::disableGodMode() {
     playSound(SOUND_HIT);
 }
 
-std::vector<std::vector<int>> Globals::CloneMatrix(const std::vector<std::vector<int>>& grid) { return grid; }
+// ---- Gun upgrades ----
+
+int Globals::gunUpgradeKind(const std::string& type) {
+    if (type == "range") return GUN_RANGE;
+    if (type == "explode") return GUN_EXPLODE;
+    if (type == "spread") return GUN_SPREAD;
+    return 0;
+}
+
+void Globals::addGunUpgrade(int kind) {
+    switch (kind) {
+        case GUN_RANGE: ++rapid; break;
+        case GUN_EXPLODE: ++explode; break;
+        case GUN_SPREAD: ++spread; break;
+        default: return;
+    }
+    bPowers.push_back(kind);
+}
+
+void Globals::setGunUpgrades(int range, int spreadCount, int explodeCount) {
+    rapid = spread = explode = 0;
+    bPowers.clear();
+    for (int i = 0; i < range; ++i) addGunUpgrade(GUN_RANGE);
+    for (int i = 0; i < spreadCount; ++i) addGunUpgrade(GUN_SPREAD);
+    for (int i = 0; i < explodeCount; ++i) addGunUpgrade(GUN_EXPLODE);
+}
+
+// ---- The boss fight's health ----
+
+void Globals::newBossHealth(double health) {
+    setBossHealth(health);
+    boss_max_health = health;
+}
+
+void Globals::setBossHealth(double health) { boss_health = std::max(health, BOSS_DEAD); }
+
+void Globals::bossDying() { boss_health = BOSS_DYING; }
+
+void Globals::bossDefeated() { boss_health = BOSS_DEAD; }
 
 double Globals::angleBetweenPoints(engine::Point point1, engine::Point point2, bool asDegrees) {
     double a = std::atan2(point2.y - point1.y, point2.x - point1.x);
@@ -470,7 +500,10 @@ double Globals::storedVolumeMusic() { return storedVolume("volMusic"); }
 void Globals::storeVolumeFX(double v) { data().set("volFX", Value(v)); }
 void Globals::storeVolumeMusic(double v) { data().set("volMusic", Value(v)); }
 
-std::string Globals::guid() { return data().get("guid").str(); }
+std::string Globals::guid() {
+    std::string id = data().get("guid").str();
+    return VemoAPI::isPlayerId(id) ? id : std::string();
+}
 void Globals::setGuid(const std::string& id) { data().set("guid", Value(id)); }
 
 bool Globals::powerUpTaken(int difficulty, const std::string& key) {

@@ -35,23 +35,25 @@ public:
     // 0 easy, 1 hard; indexes every per-difficulty save table and PowerUps.
     static int CurrentDifficulty;
     static int CurrentLevel;
-    // Gun upgrades taken this run, in order: 1 range, 2 explode, 3 spread.
+    // Gun upgrades taken this run, one kind per pip in the order taken, and
+    // the count of each kind. Changed only through addGunUpgrade and
+    // setGunUpgrades, so the two always agree.
+    static constexpr int GUN_RANGE = 1;
+    static constexpr int GUN_EXPLODE = 2;
+    static constexpr int GUN_SPREAD = 3;
     static std::vector<int> bPowers;
     static int rapid;
     static int spread;
     static int explode;
     static int MaxHealth;
-    // 0-5 the six levels, 6 the boss rush.
+    // 0-5 the six levels, BOSS_RUSH the boss rush.
+    static constexpr int BOSS_RUSH = 6;
     static int StartLevel;
+    // The fighting boss's health, as the HUD's meter and the level's end read
+    // it, and its health when it was made. Written only through the calls
+    // under "The boss fight's health" below.
     static double boss_health;
     static double boss_max_health;
-
-    // ---- Enemy movement modes ----
-    static constexpr int AI_IDLE = 0;
-    static constexpr int AI_WANDER = 1;
-    static constexpr int AI_CHASE = 2;
-    static constexpr int AI_FLEE = 3;
-    static constexpr int AI_PACE = 4;
 
     // ---- Sound ids ----
     static constexpr int SOUND_DASH = 0;
@@ -104,9 +106,6 @@ public:
     static bool PFreeze;
     // A new title menu opens on the world map instead of the title card.
     static bool JustCleared;
-    static bool TMP;
-    static std::vector<int> Medals;
-    static int RestartLevel;
 
     // The bound save slot; created and bound by loadGame.
     static std::unique_ptr<engine::Save> Save;
@@ -183,8 +182,6 @@ public:
 
     // The one-time set-up (bindings, sounds) has run.
     static bool initialized;
-    // Never assigned: the running level keeps its own list.
-    static std::vector<bool> EnabledPowers;
     // Per difficulty (0 easy, 1 hard): the pickups already taken, a string
     // map of "<room>_<column>_<row>" to the pickup's type. Empty before
     // loadPowerups; after it, both entries are string maps.
@@ -209,9 +206,32 @@ public:
     static void unlockAll();
     static void enableGodMode();
     static void disableGodMode();
-    static std::vector<std::vector<int>> CloneMatrix(const std::vector<std::vector<int>>& grid);
     // Angle of the line from point1 to point2: 0 to the right, 90 degrees downward.
     static double angleBetweenPoints(engine::Point point1, engine::Point point2, bool asDegrees = false);
+
+    // ---- Gun upgrades ----
+    // The kind of gun upgrade a pickup type gives ("range", "explode",
+    // "spread"); 0 for any other type.
+    static int gunUpgradeKind(const std::string& type);
+    // One more upgrade of the kind: its pip and its count.
+    static void addGunUpgrade(int kind);
+    // Exactly these counts, the pips in range, spread, explode order (a
+    // negative count is none).
+    static void setGunUpgrades(int range, int spread, int explode);
+
+    // ---- The boss fight's health ----
+    // A boss at or below this health is beaten: the one value for "dead".
+    static constexpr double BOSS_DEAD = 0;
+    // A boss whose own death is still playing: above dead, so the level
+    // waits for it, and below any fighting health (the level takes a boss
+    // above 1 for one still fighting).
+    static constexpr double BOSS_DYING = 0.1;
+    // A new boss: its health is also the fight's maximum.
+    static void newBossHealth(double health);
+    // The boss's health after a hit or a heal; at most down to BOSS_DEAD.
+    static void setBossHealth(double health);
+    static void bossDying();
+    static void bossDefeated();
 
     // ---- The save slot ----
     static constexpr const char* SAVE_NAME = "KVDE-userData";
@@ -270,7 +290,9 @@ public:
     static double storedVolumeMusic();
     static void storeVolumeFX(double v);
     static void storeVolumeMusic(double v);
-    // The player id from the web endpoint, "" when none.
+    // The player id from the web endpoint, "" when none, or when the save
+    // holds something of another shape (an older game stored a captive
+    // portal's page as one): it is then asked for again and never sent.
     static std::string guid();
     static void setGuid(const std::string& id);
     // Whether the pickup at key was taken on that difficulty; records one.

@@ -49,6 +49,18 @@ void ScreenBorder::updateBorder(const engine::ScaleMode& mode) {
 }
 
 void ScreenBorder::drawWindow(engine::Renderer& renderer) {
-    for (auto& p : pieces())
-        if (p) p->drawWindow(renderer);
+    for (const auto* p : {&_fillBorder, &_leftBorder, &_rightBorder, &_topBorder, &_bottomBorder, &_corner0,
+                          &_corner1, &_corner2, &_corner3})
+        if (*p) (*p)->drawWindow(renderer);
+}
+
+std::uint64_t ScreenBorder::revision() const {
+    std::uint64_t h = 0xcbf29ce484222325ull;
+    for (const auto* p : {&_fillBorder, &_leftBorder, &_rightBorder, &_topBorder, &_bottomBorder, &_corner0,
+                          &_corner1, &_corner2, &_corner3}) {
+        const std::uint64_t r = *p ? (*p)->revision() : 0;
+        if (r == UNCACHED) return UNCACHED;
+        h = (h ^ r) * 0x100000001b3ull;
+    }
+    return h == UNCACHED ? 0 : h;
 }

@@ -38,6 +38,8 @@ public:
     std::vector<std::shared_ptr<engine::StageSprite>> pieces() const;
 
     void drawWindow(engine::Renderer& renderer) override;
+    // The pieces' revisions together: the border is drawn once per layout.
+    std::uint64_t revision() const override;
 
     std::shared_ptr<engine::Image> _vTile;
     std::shared_ptr<engine::StageSprite> _rightBorder, _leftBorder;

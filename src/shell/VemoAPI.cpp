@@ -31,8 +31,10 @@ void finish(Action action, const engine::HttpReply& reply) {
     g_inFlight = false;
     if (reply.status != 0) VemoAPI::onStatus(reply.status);
     if (action == Action::GetGuid) {
-        if (reply.ok) VemoAPI::onDataGUID(reply.body);
-        else VemoAPI::onError(reply.error);
+        // A redirect's body ("Moved", a portal's page) is not an answer of
+        // the endpoint's: only a 2xx reply may bring an id.
+        if (reply.ok && reply.status >= 200 && reply.status < 300) VemoAPI::onDataGUID(reply.body);
+        else VemoAPI::onError(reply.ok ? "Http Status #" + std::to_string(reply.status) : reply.error);
     } else {
         if (reply.ok) {
             VemoAPI::onData(reply.body);
@@ -163,15 +165,17 @@ std::string VemoAPI::requestBody(const std::string& action, const std::string& p
 
 bool VemoAPI::isPlayerId(const std::string& text) {
     if (text.empty() || text.size() > MAX_ID_LENGTH) return false;
-    for (unsigned char c : text)
-        if (c < 0x20 || c > 0x7E) return false;
+    for (char c : text) {
+        const bool letterOrDigit = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+        if (!letterOrDigit && c != '-') return false;
+    }
     return true;
 }
 
 bool VemoAPI::busy() { return g_inFlight; }
 
 void VemoAPI::shutdown() {
-    if (g_client) g_client->shutdown();
+    if (g_client) g_client->shutdown(EXIT_WAIT);
     ++g_generation;
     g_inFlight = false;
     g_wantGuid = g_wantSend = false;

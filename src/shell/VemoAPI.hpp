@@ -31,21 +31,26 @@ public:
     static constexpr double DEADLINE = 15;          // seconds for a whole request
     static constexpr std::size_t MAX_REPLY = 4096;  // reply bytes read
     static constexpr std::size_t MAX_ID_LENGTH = 64;
+    // At exit, how long a request on the wire may still take, in seconds.
+    static constexpr double EXIT_WAIT = 1;
 
     // Reads the endpoint and the game key (start-up and after a save reset).
     static void init();
     // Both settings are present.
     static bool enabled();
 
-    // Asks the endpoint for a player id; the answer becomes the save's "guid"
-    // (no flush). Runs after the request in flight, if any.
+    // Asks the endpoint for a player id; a successful (2xx) answer with the
+    // shape of an id becomes the save's "guid" (no flush). Runs after the
+    // request in flight, if any.
     static void getGUID();
     // Posts the pending event and death records; without a player id it only
     // traces "missing guid" (off, it says nothing). A send asked for while a request is in flight
     // runs after its reply, with the records as they are then.
     static void sendData();
 
-    // Reply handlers (main thread).
+    // Reply handlers (main thread). onDataGUID sees only the body of a
+    // successful (2xx) reply: the body of a redirect or of an error page
+    // is never taken for an id.
     static void onDataGUID(const std::string& reply);
     static void onData(const std::string& reply);
     static void onError(const std::string& message);
@@ -56,13 +61,16 @@ public:
     static std::string requestBody(const std::string& action, const std::string& playerID,
                                    const std::optional<std::map<std::string, int>>& events,
                                    const std::optional<std::vector<std::string>>& deaths);
-    // 1 to MAX_ID_LENGTH printable ASCII characters.
+    // The shape of a player id, as the game sends it and writes it to the
+    // trace: 1 to MAX_ID_LENGTH ASCII letters, digits and dashes, so no
+    // page of markup, no text with spaces or line ends is ever taken for one.
     static bool isPlayerId(const std::string& text);
 
     // A request is in flight.
     static bool busy();
-    // At exit: waits for the request in flight no longer than its deadline;
-    // replies that arrive later are not handled.
+    // At exit: waits for the request in flight no longer than EXIT_WAIT,
+    // then abandons it; replies that arrive later are not handled. The
+    // records still queued are lost with the program.
     static void shutdown();
 
     static void staticInit();

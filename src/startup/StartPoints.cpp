@@ -58,8 +58,7 @@ std::function<std::shared_ptr<engine::State>()> StartPoints::initialState() {
 std::function<std::shared_ptr<engine::State>()> StartPoints::firstState() {
     const std::string& start = g_options.start;
     if (start.rfind("level:", 0) == 0 || start == "rush") {
-        // The boss rush is level 6.
-        const int level = start == "rush" ? 6 : start.back() - '0';
+        const int level = start == "rush" ? Globals::BOSS_RUSH : start.back() - '0';
         return [level] {
             // What the splash and the menus would have done on the way here.
             setUpOnce();

@@ -25,59 +25,29 @@
 #include "level/Player.hpp"
 #include "level/Room.hpp"
 #include "level/Treasure.hpp"
+#include "boss_room_fixture.hpp"
 #include "level_fixture.hpp"
 #include "shell/Globals.hpp"
 
-using level_fixture::LevelTest;
 using State = EnemyBlackHand::State;
 
 namespace {
 
-constexpr double STEP = 1.0 / 60.0;
+using boss_room::STEP;
+constexpr int LEVEL = 2;
 constexpr int ARENA = 17;
 
-class BlackHandTest : public LevelTest {
+class BlackHandTest : public boss_room::BossRoomTest<EnemyBlackHand> {
 protected:
-    BlackHandTest() { startLevel_ = 2; }
-    void SetUp() override {
-        LevelTest::SetUp();
-        Globals::initSounds();
-        Globals::enableGodMode();
-        Globals::CurrentDifficulty = difficulty_;
-        state->SwitchRooms(ARENA, -1);
-        boss_ = std::dynamic_pointer_cast<EnemyBlackHand>(PlayState::_room->enemies.at(0));
-        ASSERT_TRUE(boss_);
-    }
-    void TearDown() override {
-        Globals::disableGodMode();
-        Globals::CurrentDifficulty = 0;
-        LevelTest::TearDown();
-    }
-    EnemyBlackHand& boss() { return *boss_; }
-    // Updates the boss alone (no contacts, no walls).
-    void update(int n) {
-        for (int i = 0; i < n; ++i) boss().update(STEP);
-    }
+    explicit BlackHandTest(int difficulty = 0) : BossRoomTest(LEVEL, ARENA, difficulty) {}
     std::vector<std::shared_ptr<Enemy1>> soldiers() {
-        std::vector<std::shared_ptr<Enemy1>> out;
-        PlayState::lyrStuff->forEachOf<Enemy1>([&](Enemy1& s) {
-            if (s.exists) out.push_back(std::static_pointer_cast<Enemy1>(s.shared_from_this()));
-        });
-        return out;
+        return membersOf<Enemy1>(*PlayState::lyrStuff, [&](const Enemy1& s) { return s.exists; });
     }
-    int liveShots() {
-        int n = 0;
-        PlayState::lyrBullets->forEachOf<EnemyBullet>([&](EnemyBullet& b) { n += b.alive && b.exists; });
-        return n;
-    }
-
-    std::shared_ptr<EnemyBlackHand> boss_;
-    int difficulty_ = 0;
 };
 
 class HardBlackHandTest : public BlackHandTest {
 protected:
-    HardBlackHandTest() { difficulty_ = 1; }
+    HardBlackHandTest() : BlackHandTest(1) {}
 };
 
 }  // namespace
@@ -111,7 +81,7 @@ TEST_F(BlackHandTest, ItHoversAtItsPlaceAndMakesItsConsoleOnItsFirstUpdate) {
     update(600);
     EXPECT_DOUBLE_EQ(boss().x, 86);
     EXPECT_DOUBLE_EQ(boss().y, 36);
-    EXPECT_EQ(liveShots(), 0);
+    EXPECT_EQ(shotCount(), 0);
     EXPECT_EQ(boss().animation.name(), "idle");
 }
 
@@ -130,7 +100,7 @@ struct Summons {
 
 class SoldierSchedule : public BlackHandTest, public ::testing::WithParamInterface<Summons> {
 protected:
-    SoldierSchedule() { difficulty_ = GetParam().difficulty; }
+    SoldierSchedule() : BlackHandTest(GetParam().difficulty) {}
 };
 
 TEST_P(SoldierSchedule, TheFirstComesAfterFourSecondsThenEveryFourOrEightOnHard) {
@@ -245,8 +215,8 @@ TEST_F(BlackHandTest, FightingItSinksAndClimbsBetweenFortyAndOneTwentyAndDropsAS
     PlayState::lyrBullets->forEachAlive([](engine::Basic& b) { b.kill(); });
     boss().y = 80;
     update(180);
-    EXPECT_GE(liveShots(), 5);
-    EXPECT_LE(liveShots(), 7);
+    EXPECT_GE(shotCount(), 5);
+    EXPECT_LE(shotCount(), 7);
     PlayState::lyrBullets->forEachOf<EnemyBullet>([&](EnemyBullet& b) {
         if (b.alive) {
             EXPECT_GT(b.velocity.y, 0);

@@ -16,32 +16,22 @@
 #include "level/PlayState.hpp"
 #include "level/Player.hpp"
 #include "level/Room.hpp"
+#include "boss_room_fixture.hpp"
 #include "level_fixture.hpp"
 #include "shell/Globals.hpp"
 
-using level_fixture::LevelTest;
 using State = EnemyBoss1::State;
 
 namespace {
 
-constexpr double STEP = 1.0 / 60.0;
+using boss_room::STEP;
+constexpr int LEVEL = 0;
 constexpr int ARENA = 5;
 
-class Boss1Test : public LevelTest {
+class Boss1Test : public boss_room::BossRoomTest<EnemyBoss1> {
 protected:
-    void SetUp() override {
-        LevelTest::SetUp();
-        Globals::initSounds();
-        Globals::CurrentDifficulty = difficulty_;
-        state->SwitchRooms(ARENA, -1);
-        boss_ = std::dynamic_pointer_cast<EnemyBoss1>(PlayState::_room->enemies.at(0));
-        ASSERT_TRUE(boss_);
-    }
-    EnemyBoss1& boss() { return *boss_; }
-    // Updates the boss alone (no contacts with the agent).
-    void update(int n) {
-        for (int i = 0; i < n; ++i) boss().update(STEP);
-    }
+    explicit Boss1Test(int difficulty = 0)
+        : BossRoomTest(LEVEL, ARENA, difficulty, boss_room::Agent::HURTABLE) {}
     // Past the entrance, on the floor and ready to throw.
     void toFight() {
         while (boss().machine.in(State::Entrance)) update(1);
@@ -52,21 +42,11 @@ protected:
         state->hitEnemy(boss(), damage);
         return before - boss().health;
     }
-    std::vector<std::shared_ptr<EnemyBullet>> liveShots() {
-        std::vector<std::shared_ptr<EnemyBullet>> out;
-        PlayState::lyrBullets->forEachOf<EnemyBullet>([&](EnemyBullet& b) {
-            if (b.alive && b.exists) out.push_back(std::static_pointer_cast<EnemyBullet>(b.shared_from_this()));
-        });
-        return out;
-    }
-
-    std::shared_ptr<EnemyBoss1> boss_;
-    int difficulty_ = 0;
 };
 
 class HardBoss1Test : public Boss1Test {
 protected:
-    HardBoss1Test() { difficulty_ = 1; }
+    HardBoss1Test() : Boss1Test(1) {}
 };
 
 }  // namespace
@@ -243,7 +223,7 @@ TEST_F(Boss1Test, AKillingHitFlashesClearsTheShotsAndReportsMinusTwenty) {
     state->hitEnemy(boss(), 5);
     EXPECT_FALSE(boss().alive);
     EXPECT_TRUE(boss().exists);
-    EXPECT_DOUBLE_EQ(Globals::boss_health, -20);
+    EXPECT_DOUBLE_EQ(Globals::boss_health, Globals::BOSS_DEAD);
     EXPECT_TRUE(liveShots().empty());
     EXPECT_GT(engine::G::camera().flashAlpha(), 0);
     EXPECT_EQ(boss().animation.name(), "dead");
@@ -269,7 +249,7 @@ TEST_F(Boss1Test, AKillWithHealthLeftMakesNoShowButEndsTheFight) {
     ASSERT_GT(shots, 0u);
     boss().kill();
     EXPECT_FALSE(boss().exists);
-    EXPECT_DOUBLE_EQ(Globals::boss_health, -20);
+    EXPECT_DOUBLE_EQ(Globals::boss_health, Globals::BOSS_DEAD);
     EXPECT_EQ(liveShots().size(), shots);
     EXPECT_FALSE(boss()._sparks->emitting);
 }

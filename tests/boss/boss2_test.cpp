@@ -21,43 +21,34 @@
 #include "level/PlayState.hpp"
 #include "level/Player.hpp"
 #include "level/Room.hpp"
+#include "boss_room_fixture.hpp"
 #include "level_fixture.hpp"
 #include "shell/Globals.hpp"
 
-using level_fixture::LevelTest;
 using State = EnemyBoss2::State;
 
 namespace {
 
-constexpr double STEP = 1.0 / 60.0;
+using boss_room::STEP;
+constexpr int LEVEL = 1;
 constexpr int LAIR = 11;
 
-class Boss2Test : public LevelTest {
+// The fights go on around what is tested; the agent outlives them, and the
+// sounds a test counts are the fight's alone.
+class Boss2Test : public boss_room::BossRoomTest<EnemyBoss2> {
 protected:
-    Boss2Test() { startLevel_ = 1; }
-    void SetUp() override {
-        LevelTest::SetUp();
-        Globals::initSounds();
-        Globals::CurrentDifficulty = difficulty_;
-        // The fights go on around what is tested; the agent outlives them.
-        Globals::GodMode = true;
+    explicit Boss2Test(int difficulty = 0)
+        : BossRoomTest(LEVEL, LAIR, difficulty, boss_room::Agent::QUIETLY_UNHURTABLE) {}
+    void beforeRoom() override {
         engine::EventLog::setSink([this](const std::string& line) {
             if (line.find("\"boss_state\"") != std::string::npos) states_.push_back(line);
         });
-        state->SwitchRooms(LAIR, -1);
-        head_ = std::dynamic_pointer_cast<EnemyBoss2>(PlayState::_room->enemies.at(0));
-        ASSERT_TRUE(head_);
     }
     void TearDown() override {
         engine::EventLog::setSink(nullptr);
-        Globals::GodMode = false;
-        LevelTest::TearDown();
+        BossRoomTest::TearDown();
     }
-    EnemyBoss2& head() { return *head_; }
-    // Updates the head alone (the level's contacts do not run).
-    void update(int n = 1) {
-        for (int i = 0; i < n; ++i) head().update(STEP);
-    }
+    EnemyBoss2& head() { return boss(); }
     // The state names traced so far, in order.
     std::vector<std::string> traced() const {
         std::vector<std::string> out;
@@ -81,14 +72,12 @@ protected:
         return n;
     }
 
-    std::shared_ptr<EnemyBoss2> head_;
-    int difficulty_ = 0;
     std::vector<std::string> states_;
 };
 
 class HardBoss2Test : public Boss2Test {
 protected:
-    HardBoss2Test() { difficulty_ = 1; }
+    HardBoss2Test() : Boss2Test(1) {}
 };
 
 }  // namespace
@@ -109,7 +98,7 @@ TEST_F(Boss2Test, TwentySegmentsJoinTheLevelOnTheFirstUpdateAndTaperDownTheBody)
         EXPECT_TRUE(PlayState::lyrBoss->contains(s.get()));
         EXPECT_NE(std::find(PlayState::_room->enemies.begin(), PlayState::_room->enemies.end(), s),
                   PlayState::_room->enemies.end());
-        EXPECT_EQ(s->body.get(), head_);
+        EXPECT_EQ(s->body.get(), boss_);
     }
     // Reversed: entry 0, nearest the head, is the last made and drawn on top.
     EXPECT_EQ(head().body.back().get(), first);
@@ -235,7 +224,8 @@ TEST_F(Boss2Test, AtZeroThroughItsBodyTheHeadDiesOnTheFirstHitAfterItsHurtTime) 
     EXPECT_DOUBLE_EQ(head().health, -1);
     EXPECT_TRUE(head().alive);
     update();
-    EXPECT_DOUBLE_EQ(Globals::boss_health, -1);
+    // The fight's health goes no lower than the one value for dead.
+    EXPECT_DOUBLE_EQ(Globals::boss_health, Globals::BOSS_DEAD);
     // Still protected: another hit on the body changes nothing more than health.
     state->hitEnemy(segment, 2);
     EXPECT_TRUE(head().alive);
@@ -457,13 +447,13 @@ TEST_F(Boss2Test, AHeadAtZeroThroughItsBodyStillEndsTheLevelAndLeavesNothingBehi
     ASSERT_TRUE(state->subState());
     EXPECT_TRUE(Globals::Freeze);
     // Leaving the room takes the head, its body, its babies and its debris.
-    std::vector<std::weak_ptr<engine::Basic>> parts{head_};
+    std::vector<std::weak_ptr<engine::Basic>> parts{boss_};
     for (auto& s : head().body) parts.push_back(s);
     for (auto& b : head().mSnakes) parts.push_back(b);
     for (auto& e : head()._sparks) parts.push_back(e);
     auto* def = PlayState::currentDef();
     ASSERT_TRUE(def);
     PlayState::_room->clearRoom(false, *def);
-    head_.reset();
+    boss_.reset();
     for (auto& w : parts) EXPECT_TRUE(w.expired() || w.lock()->destroyed());
 }

@@ -24,73 +24,37 @@
 #include "level/PlayState.hpp"
 #include "level/Player.hpp"
 #include "level/Room.hpp"
+#include "boss_room_fixture.hpp"
 #include "level_fixture.hpp"
 #include "shell/Globals.hpp"
 
-using level_fixture::LevelTest;
 using State = EnemyBoss3::State;
 
 namespace {
 
-constexpr double STEP = 1.0 / 60.0;
+using boss_room::STEP;
+constexpr int LEVEL = 2;
 constexpr int MECH_ROOM = 18;
 
-class Boss3Test : public LevelTest {
+class Boss3Test : public boss_room::BossRoomTest<EnemyBoss3> {
 protected:
-    Boss3Test() { startLevel_ = 2; }
-    void SetUp() override {
-        LevelTest::SetUp();
-        Globals::initSounds();
-        Globals::enableGodMode();
-        Globals::CurrentDifficulty = difficulty_;
-        state->SwitchRooms(MECH_ROOM, -1);
-        boss_ = std::dynamic_pointer_cast<EnemyBoss3>(PlayState::_room->enemies.at(0));
-        ASSERT_TRUE(boss_);
-    }
-    void TearDown() override {
-        Globals::disableGodMode();
-        Globals::CurrentDifficulty = 0;
-        Globals::Freeze = false;
-        LevelTest::TearDown();
-    }
-    EnemyBoss3& boss() { return *boss_; }
+    explicit Boss3Test(int difficulty = 0) : BossRoomTest(LEVEL, MECH_ROOM, difficulty) {}
     // Where the agent is once its own next step has made the ride the
     // conveyor gave it (the boss is updated alone here).
     static double agentX() { return PlayState::_p->x + PlayState::_p->carried().x; }
-    // Updates the boss alone (no contacts, no walls).
-    void update(int n) {
-        for (int i = 0; i < n; ++i) boss().update(STEP);
-    }
-    int liveShots() {
-        int n = 0;
-        PlayState::lyrBullets->forEachOf<EnemyBullet>([&](EnemyBullet& b) { n += b.alive && b.exists; });
-        return n;
-    }
-    void clearShots() {
-        PlayState::lyrBullets->forEachAlive([](engine::Basic& b) { b.kill(); });
-    }
     std::vector<std::shared_ptr<EnemyComet>> comets() {
-        std::vector<std::shared_ptr<EnemyComet>> out;
-        PlayState::lyrBossFrontParts->forEachOf<EnemyComet>([&](EnemyComet& c) {
-            if (c.alive) out.push_back(std::static_pointer_cast<EnemyComet>(c.shared_from_this()));
-        });
-        return out;
+        return membersOf<EnemyComet>(*PlayState::lyrBossFrontParts, [&](const EnemyComet& c) { return c.alive; });
     }
+    // The blocks of the mech's wall; the room's own landing by its lift
+    // (blocks no shot breaks) stays out.
     std::vector<std::shared_ptr<Breakables>> blocks() {
-        std::vector<std::shared_ptr<Breakables>> out;
-        PlayState::lyrBreaks->forEachOf<Breakables>([&](Breakables& b) {
-            if (b.exists) out.push_back(std::static_pointer_cast<Breakables>(b.shared_from_this()));
-        });
-        return out;
+        return membersOf<Breakables>(*PlayState::lyrBreaks, [&](const Breakables& b) { return b.exists && b.type < 10; });
     }
-
-    std::shared_ptr<EnemyBoss3> boss_;
-    int difficulty_ = 0;
 };
 
 class HardBoss3Test : public Boss3Test {
 protected:
-    HardBoss3Test() { difficulty_ = 1; }
+    HardBoss3Test() : Boss3Test(1) {}
 };
 
 }  // namespace
@@ -390,10 +354,10 @@ TEST_P(BurstCycle, ABurstIsSixtyAimedBulletsInOneSecondOncePerCycle) {
     std::vector<int> fired;
     const int updates = static_cast<int>(2 * c.cycle * 60);
     for (int i = 0; i < updates; ++i) {
-        const int before = liveShots();
+        const int before = shotCount();
         boss().update(STEP);
-        fired.push_back(liveShots() - before);
-        if (liveShots() > 100) clearShots();
+        fired.push_back(shotCount() - before);
+        if (shotCount() > 100) clearShots();
     }
     // Two bursts of 60 bullets on 60 updates in a row, a cycle apart.
     std::vector<int> starts;

@@ -43,11 +43,7 @@ protected:
         ASSERT_TRUE(boss().machine.in(s)) << EnemyBoss4::stateName(boss().machine.state());
     }
     std::vector<std::shared_ptr<EnemyMiniEye>> eyes() {
-        std::vector<std::shared_ptr<EnemyMiniEye>> out;
-        PlayState::lyrStuff->forEachOf<EnemyMiniEye>([&](EnemyMiniEye& e) {
-            if (e.exists) out.push_back(std::static_pointer_cast<EnemyMiniEye>(e.shared_from_this()));
-        });
-        return out;
+        return membersOf<EnemyMiniEye>(*PlayState::lyrStuff, [&](const EnemyMiniEye& e) { return e.exists; });
     }
 };
 
@@ -395,7 +391,7 @@ TEST_F(Boss4Test, ItsDeathReportsMinusTwentyAndDestroysItAtOnce) {
     boss().health = 1;
     boss()._hurt_counter = 0;
     boss().hurt(5);
-    EXPECT_DOUBLE_EQ(Globals::boss_health, -20);
+    EXPECT_DOUBLE_EQ(Globals::boss_health, Globals::BOSS_DEAD);
     EXPECT_FALSE(boss().alive || boss().exists);
     EXPECT_TRUE(boss().destroyed());
     EXPECT_FALSE(boss().trail.get());
@@ -430,7 +426,7 @@ TEST_F(Boss4Test, ItsDeathInsideTheShotHandlerSweepsTheRoomAndItself) {
     EXPECT_FALSE(boss().alive);
     EXPECT_TRUE(boss().destroyed());
     EXPECT_FALSE(boss().exists);
-    EXPECT_DOUBLE_EQ(Globals::boss_health, 0);  // the level takes -20 as the defeat and writes 0
+    EXPECT_DOUBLE_EQ(Globals::boss_health, Globals::BOSS_DEAD);
     EXPECT_GE(state->bossFightState, PlayState::BossFight::DEFEATED);
     EXPECT_TRUE(liveShots().empty());
     for (const auto& e : PlayState::_room->enemies) {

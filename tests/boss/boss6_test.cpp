@@ -26,15 +26,15 @@
 #include "level/PlayState.hpp"
 #include "level/Player.hpp"
 #include "level/Room.hpp"
+#include "boss_room_fixture.hpp"
 #include "level_fixture.hpp"
 #include "shell/Globals.hpp"
 
-using level_fixture::LevelTest;
 using State = EnemyBoss6::State;
 
 namespace {
 
-constexpr double STEP = 1.0 / 60.0;
+using boss_room::STEP;
 constexpr int LEVEL = 5;
 constexpr int HALL = 34;
 constexpr int RUSH = 6;
@@ -42,26 +42,15 @@ constexpr int RUSH_HALL = 41;
 const std::string BOSS_MUSIC = "assets/music/game_boss_battle.ogg";
 const std::string REMIX = "assets/music/game_boss_remix.ogg";
 
-class Boss6Test : public LevelTest {
+class Boss6Test : public boss_room::BossRoomTest<EnemyBoss6> {
 protected:
-    Boss6Test() { startLevel_ = LEVEL; }
-    void SetUp() override {
-        LevelTest::SetUp();
-        Globals::initSounds();
-        Globals::enableGodMode();
-        Globals::CurrentDifficulty = difficulty_;
-        engine::G::sound().setOutput(&out_);
-        state->SwitchRooms(room_, -1);
-        boss_ = std::dynamic_pointer_cast<EnemyBoss6>(PlayState::_room->enemies.at(0));
-        ASSERT_TRUE(boss_);
-    }
+    explicit Boss6Test(int difficulty = 0, int level = LEVEL, int room = HALL)
+        : BossRoomTest(level, room, difficulty) {}
+    void beforeRoom() override { engine::G::sound().setOutput(&out_); }
     void TearDown() override {
         engine::G::sound().setOutput(nullptr);
-        Globals::disableGodMode();
-        Globals::CurrentDifficulty = 0;
-        LevelTest::TearDown();
+        BossRoomTest::TearDown();
     }
-    EnemyBoss6& boss() { return *boss_; }
     // Whole game steps (drawn, so the chain is solved) until the boss is in
     // the state, or the limit.
     void stepUntil(State s, int limit = 3000) {
@@ -89,38 +78,25 @@ protected:
     }
     // Shots of a kind fired in the last step (their life has ticked once).
     std::vector<std::shared_ptr<EnemyBullet>> freshShots(int kind, double life) {
-        std::vector<std::shared_ptr<EnemyBullet>> out;
-        PlayState::lyrBullets->forEachOf<EnemyBullet>([&](EnemyBullet& b) {
-            if (b.alive && b.exists && b._type == kind && b._live_counter >= life - 3 * STEP - 1e-9)
-                out.push_back(std::static_pointer_cast<EnemyBullet>(b.shared_from_this()));
+        return membersOf<EnemyBullet>(*PlayState::lyrBullets, [&](const EnemyBullet& b) {
+            return b.alive && b.exists && b._type == kind && b._live_counter >= life - 3 * STEP - 1e-9;
         });
-        return out;
     }
     std::vector<std::shared_ptr<EnemyMiniEye>> eyes(bool aliveOnly = true) {
-        std::vector<std::shared_ptr<EnemyMiniEye>> out;
-        boss()._eyes->forEachOf<EnemyMiniEye>([&](EnemyMiniEye& e) {
-            if (!aliveOnly || e.alive) out.push_back(std::static_pointer_cast<EnemyMiniEye>(e.shared_from_this()));
-        });
-        return out;
+        return membersOf<EnemyMiniEye>(*boss()._eyes, [&](const EnemyMiniEye& e) { return !aliveOnly || e.alive; });
     }
 
     engine::RecordingAudioOutput out_;
-    std::shared_ptr<EnemyBoss6> boss_;
-    int difficulty_ = 0;
-    int room_ = HALL;
 };
 
 class HardBoss6Test : public Boss6Test {
 protected:
-    HardBoss6Test() { difficulty_ = 1; }
+    HardBoss6Test() : Boss6Test(1) {}
 };
 
 class RushBoss6Test : public Boss6Test {
 protected:
-    RushBoss6Test() {
-        startLevel_ = RUSH;
-        room_ = RUSH_HALL;
-    }
+    RushBoss6Test() : Boss6Test(0, RUSH, RUSH_HALL) {}
 };
 
 }  // namespace
@@ -483,7 +459,7 @@ TEST_F(Boss6Test, TheDeathFadesForFourSecondsHoldingTheBarAtATenthWithTheEyesGon
     hitThrough(*boss()._head, boss().health);
     ASSERT_TRUE(boss().machine.in(State::Death));
     EXPECT_TRUE(Globals::PFreeze);
-    EXPECT_DOUBLE_EQ(Globals::boss_health, 0.1);
+    EXPECT_DOUBLE_EQ(Globals::boss_health, Globals::BOSS_DYING);
     // Every eye is killed at once.
     EXPECT_TRUE(eyes().empty());
     int fading = 0;
@@ -491,7 +467,7 @@ TEST_F(Boss6Test, TheDeathFadesForFourSecondsHoldingTheBarAtATenthWithTheEyesGon
         steps(1);
         ++fading;
         if (boss().machine.in(State::Death)) {
-            ASSERT_DOUBLE_EQ(Globals::boss_health, 0.1) << fading;
+            ASSERT_DOUBLE_EQ(Globals::boss_health, Globals::BOSS_DYING) << fading;
             EXPECT_DOUBLE_EQ(boss()._head->alpha(), boss().alpha());
             EXPECT_DOUBLE_EQ(boss()._stinger->alpha(), boss().alpha());
             EXPECT_DOUBLE_EQ(boss()._stinger->segments.back()->alpha(), boss().alpha());

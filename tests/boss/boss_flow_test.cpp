@@ -11,6 +11,7 @@
 #include "engine/log.hpp"
 #include "level/Messages.hpp"
 #include "level/PlayState.hpp"
+#include "level/TimeText.hpp"
 #include "level/Player.hpp"
 #include "level/Room.hpp"
 #include "level_fixture.hpp"
@@ -360,6 +361,6 @@ TEST_F(RushTest, TheTimeRunsOnlyWhileNothingIsFrozen) {
     Globals::Freeze = true;
     steps(30);
     EXPECT_DOUBLE_EQ(state->_bossTimer, t);
-    EXPECT_EQ(state->_time_text->text(), PlayState::timeText(t));
+    EXPECT_EQ(state->_time_text->text(), timeText(t));
     EXPECT_EQ(state->_time_text->x, 160 - state->_time_text->width - 12);
 }

@@ -1,7 +1,9 @@
 // The game's sound effects and music as built: every file decodes, no effect
 // clips, effects fit how often and how long they play, looping tracks join
-// their loop start without a jump, first parts end cleanly, the score stays
-// small, and the tools give the same bytes every time.
+// their loop start without a jump, first parts end cleanly, the effects that
+// matter in play are heard over every track that plays under them, each
+// level track has a lighter and a fuller section, the score stays small,
+// and the tools give the same bytes every time.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -18,7 +20,9 @@
 #include "engine/audio_recording.hpp"
 #include "engine/mix_bus.hpp"
 #include "engine/sound.hpp"
+#include "mix_measure.hpp"
 #include "shell/DefaultAssetLibrary.hpp"
+#include "shell/Globals.hpp"
 #include "test_support.hpp"
 
 namespace fs = std::filesystem;
@@ -28,8 +32,13 @@ namespace {
 std::string built(const std::string& id) { return std::string(KORVENAL_BINARY_DIR) + "/content/" + id; }
 
 std::vector<std::uint8_t> readFile(const std::string& path) {
-    std::ifstream f(path, std::ios::binary);
-    return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(f), {});
+    std::ifstream f(path, std::ios::binary | std::ios::ate);
+    if (!f) return {};
+    std::vector<std::uint8_t> bytes(std::size_t(f.tellg()));
+    f.seekg(0);
+    f.read(reinterpret_cast<char*>(bytes.data()), std::streamsize(bytes.size()));
+    if (!f) bytes.clear();
+    return bytes;
 }
 
 struct Decoded {
@@ -173,42 +182,8 @@ TEST(AudioContent, EveryTrackDecodesLoopsWithoutAJumpAndFirstPartsEndCleanly) {
     }
 }
 
-// The device's mix as the SDL back end makes it: every voice at half level
-// (effects through the mixer's channel volume, music through our hook), the
-// 16-bit sum clamped as the mixer clamps it, then the limiter.
-struct Mixed {
-    int fullScaleSamples = 0;  // samples at the clamp
-    int peak = 0;
-    int rawPeak = 0;  // of the plain sum, unclamped
-};
-// Mixes b into a from frame `at` on, over b's length (over all of a when b is
-// empty): the stretch where the two sound together.
-Mixed mixPair(const std::vector<std::int16_t>& a, const std::vector<std::int16_t>& b, std::size_t at,
-              engine::MixLimiter& limiter) {
-    const std::size_t from = 2 * at, n = b.empty() ? a.size() : b.size();
-    std::vector<std::int16_t> out(n);
-    const int effectVolume = int(engine::MixLimiter::MIX_INPUT_GAIN * 128 + 0.5);
-    Mixed m;
-    for (std::size_t i = 0; i < n; ++i) {
-        int sum = 0, raw = 0;
-        if (from + i < a.size()) {
-            sum += int(float(a[from + i]) * float(engine::MixLimiter::MIX_INPUT_GAIN));
-            raw += a[from + i];
-        }
-        if (i < b.size()) {
-            sum += b[i] * effectVolume / 128;
-            raw += b[i];
-        }
-        m.rawPeak = std::max(m.rawPeak, std::abs(raw));
-        out[i] = std::int16_t(std::clamp(sum, -32768, 32767));
-    }
-    limiter.process(out.data(), out.size() / 2);
-    for (auto v : out) {
-        m.peak = std::max(m.peak, std::abs(int(v)));
-        if (std::abs(int(v)) >= 32767) ++m.fullScaleSamples;
-    }
-    return m;
-}
+using mix_measure::deviceSum;
+using mix_measure::Mixed;
 
 TEST(AudioContent, TheLoudestPairsMixBelowFullScale) {
     // The loudest music under the loudest effects, and those effects
@@ -243,10 +218,15 @@ TEST(AudioContent, TheLoudestPairsMixBelowFullScale) {
                 SCOPED_TRACE(a.id + " + " + b.id);
                 const std::size_t step = engine::audio_format::RATE / 4;
                 for (std::size_t at = 0; at < a.d.pcm.frames(); at += step) {
-                    engine::MixLimiter limiter;
-                    const Mixed m = mixPair(a.d.pcm.samples, b.d.pcm.samples, at, limiter);
+                    auto sum = deviceSum(a.d.pcm.samples, b.d.pcm.samples, at);
                     ++starts;
-                    if (m.rawPeak > 32767) ++overFullScale;
+                    if (sum.rawPeak > 32767) ++overFullScale;
+                    // A sum that stays under the limit once brought back up
+                    // leaves the limiter at rest (TheLimiterLeavesALoneSoundAsItIs):
+                    // only the others go through it, which keeps this test cheap.
+                    if (sum.peak / engine::MixLimiter::MIX_INPUT_GAIN <= engine::MixLimiter::LIMIT) continue;
+                    engine::MixLimiter limiter;
+                    const Mixed m = mix_measure::limit(std::move(sum), limiter);
                     ASSERT_EQ(m.fullScaleSamples, 0) << "started at frame " << at;
                     ASSERT_LE(m.peak, int(engine::MixLimiter::LIMIT) + 1) << "started at frame " << at;
                 }
@@ -262,7 +242,7 @@ TEST(AudioContent, TheLimiterLeavesALoneSoundAsItIs) {
         Decoded d;
         ASSERT_TRUE(decode(id, d));
         engine::MixLimiter limiter;
-        const Mixed m = mixPair(d.pcm.samples, {}, 0, limiter);
+        const Mixed m = mix_measure::limit(deviceSum(d.pcm.samples, {}, 0), limiter);
         EXPECT_DOUBLE_EQ(limiter.gain(), 1.0);
         EXPECT_NEAR(m.peak, peakOf(d.pcm.samples), 1);
     }
@@ -350,6 +330,124 @@ TEST(AudioContent, NoLoopingTrackFallsSilent) {
         }
         const double db = 20 * std::log10(std::sqrt(quietest / (2.0 * window)) / 32768 + 1e-12);
         EXPECT_GT(db, -55.0) << "at " << double(at) / engine::audio_format::RATE << " s";
+    }
+}
+
+// The gains the game mixes an effect and a track with at the default
+// volumes: each voice at half level into the device's sum (an effect
+// through the mixer's whole-number channel volume), the limiter bringing
+// the sum back up by the same factor for both. The limiter's one gain never
+// changes how far one stands above the other.
+double effectGain() {
+    const int channelVolume = int(std::min(Globals::volumeFX, 1.0) * engine::MixLimiter::MIX_INPUT_GAIN * 128 + 0.5);
+    return channelVolume / 128.0 / engine::MixLimiter::MIX_INPUT_GAIN;
+}
+double musicGain() { return Globals::volumeMusic; }
+double gainDb(double g) { return 20 * std::log10(g); }
+
+bool isLevelTrack(const std::string& file) {
+    return file.starts_with("game_") && file[5] >= '1' && file[5] <= '8';
+}
+
+TEST(AudioMix, EffectsThatMatterStandSixDecibelsOverEveryTrackOfPlayInTheirBand) {
+    // Jump, shot, enemy shot, hurt and the two pickups, against every track
+    // that plays in a level (the title and the ending play in menus). Each
+    // effect is measured in the octave band holding most of its energy, its
+    // loudest 50 ms against the level the track's 50 ms moments stay under
+    // nine times in ten in that band.
+    namespace mm = mix_measure;
+    const std::size_t window = std::size_t(mm::RATE / 20);
+    struct Heard {
+        std::string file;
+        std::size_t band;
+        double db;
+    };
+    std::vector<Heard> effects;
+    for (const char* file : {"jump.wav", "shoot.wav", "enemy_shot.wav", "player_hit.wav", "coin.wav", "power_up.wav"}) {
+        Decoded d;
+        ASSERT_TRUE(decode(std::string("assets/sounds/") + file, d));
+        const auto x = mm::split(d.pcm.samples).mid;
+        const std::size_t band = mm::strongestBand(x);
+        effects.push_back({file, band, mm::loudestWindowDb(mm::octave(x, band), window) + gainDb(effectGain())});
+    }
+    std::printf("%-24s", "effect margin, dB");
+    for (const Heard& e : effects) std::printf(" %9.9s", e.file.c_str());
+    std::printf("\n%-24s", "  band, Hz");
+    for (const Heard& e : effects) std::printf(" %9.0f", mm::BANDS[e.band]);
+    std::printf("\n");
+    for (const Track& t : kTracks) {
+        const std::string file = t.file;
+        if (file == "game_intro.ogg" || file == "game_ending.ogg") continue;
+        SCOPED_TRACE(file);
+        Decoded d;
+        ASSERT_TRUE(decode("assets/music/" + file, d));
+        const auto mid = mm::split(d.pcm.samples).mid;
+        std::vector<double> musicDb(mm::BAND_COUNT, 0);
+        std::vector<bool> measured(mm::BAND_COUNT, false);
+        std::printf("%-24s", file.c_str());
+        for (const Heard& e : effects) {
+            if (!measured[e.band]) {
+                musicDb[e.band] = mm::windowPercentileDb(mm::octave(mid, e.band), window, 0.9) + gainDb(musicGain());
+                measured[e.band] = true;
+            }
+            const double margin = e.db - musicDb[e.band];
+            std::printf(" %+9.1f", margin);
+            EXPECT_GE(margin, 6.0) << e.file << " in the " << mm::BANDS[e.band] << " Hz band";
+        }
+        std::printf("\n");
+    }
+}
+
+TEST(AudioMix, EveryLevelTrackHasALighterAndAFullerSection) {
+    // Sections are the song's entries, found by the music tool from the
+    // score; their loudness, brightness and density are measured apart.
+    // The fullest and the lightest must differ by 3 LU, and the lightest
+    // must be the sparser by half again, so a loop builds and breaks down
+    // instead of droning on at one level.
+    namespace mm = mix_measure;
+    const std::string tool = std::string(KORVENAL_BINARY_DIR) + "/tools/music/korvenal-music";
+    for (const Track& t : kTracks) {
+        std::string name = t.file;
+        if (!isLevelTrack(name)) continue;
+        name = name.substr(0, name.size() - 4);
+        SCOPED_TRACE(name);
+        auto r = testing_support::runProcess(tool + " --stats " + KORVENAL_SOURCE_DIR + "/content/music/" + name +
+                                             ".txt");
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        struct Section {
+            std::string name;
+            double start = 0, length = 0, density = 0, pitch = 0, lufs = 0, bright = 0;
+        };
+        std::vector<Section> sections;
+        std::istringstream lines(r.out);
+        for (std::string line; std::getline(lines, line);) {
+            std::istringstream w(line);
+            Section s;
+            std::string key, k;
+            int channels = 0;
+            w >> key >> s.name >> k >> s.start >> k >> s.length >> k >> s.density >> k >> s.pitch >> k >> channels;
+            ASSERT_TRUE(key == "section" && w) << line;
+            sections.push_back(s);
+        }
+        ASSERT_GE(sections.size(), 3u);
+        Decoded d;
+        ASSERT_TRUE(decode("assets/music/" + std::string(t.file), d));
+        const mm::Stereo stereo = mm::split(d.pcm.samples);
+        const mm::Loudness loudness(stereo);
+        const mm::Brightness brightness(stereo.mid);
+        std::printf("%s\n", name.c_str());
+        for (Section& s : sections) {
+            const auto from = std::size_t(s.start * mm::RATE), to = std::size_t((s.start + s.length) * mm::RATE);
+            s.lufs = loudness.lufs(from, to);
+            s.bright = brightness.percent(from, to);
+            std::printf("  %-8s %5.1f s  %6.1f LUFS  %4.1f%% above 1.5 kHz  %5.1f notes/s  mean pitch %5.1f\n",
+                        s.name.c_str(), s.length, s.lufs, s.bright, s.density, s.pitch);
+        }
+        const auto byLoudness = [](const Section& a, const Section& b) { return a.lufs < b.lufs; };
+        const Section& lightest = *std::min_element(sections.begin(), sections.end(), byLoudness);
+        const Section& fullest = *std::max_element(sections.begin(), sections.end(), byLoudness);
+        EXPECT_GE(fullest.lufs - lightest.lufs, 3.0) << lightest.name << " against " << fullest.name;
+        EXPECT_GE(fullest.density, 1.5 * lightest.density) << lightest.name << " against " << fullest.name;
     }
 }
 

@@ -145,3 +145,34 @@ TEST(SpriteSheet, FramePixelsAreTheFrameAsDrawn) {
     f = s.updateFramePixels();
     EXPECT_EQ(f->get(1, 1), engine::argb(255, 0x44 * 128 / 255, 0x55 * 128 / 255, 0x66 * 128 / 255));
 }
+
+TEST(SpriteSheet, FramePixelsAreMadeOnceAndAgainWhenWhatTheyShowChanges) {
+    auto img = std::make_shared<engine::Image>(4, 2);
+    img->set(0, 0, 0xFF112233);
+    img->set(2, 0, 0xFF445566);
+    img->touch();
+    engine::Sprite s;
+    s.loadImage(img, true, 2, 2);
+    auto first = s.updateFramePixels();
+    EXPECT_EQ(s.updateFramePixels(), first);  // the same frame: the same picture, untouched
+    EXPECT_EQ(first->version(), s.updateFramePixels()->version());
+    s.setFrame(1);
+    EXPECT_EQ(s.updateFramePixels()->get(0, 0), 0xFF445566u);
+    s.setFrame(0);
+    EXPECT_EQ(s.updateFramePixels(), first);
+    // Whatever changes the look makes the frame again.
+    const struct {
+        const char* what;
+        void (*change)(engine::Sprite&, engine::Image&);
+        engine::Color topLeft;
+    } cases[] = {
+        {"pixels", [](engine::Sprite&, engine::Image& i) { i.set(0, 0, 0xFF0000FF), i.touch(); }, 0xFF0000FF},
+        {"flip", [](engine::Sprite& sp, engine::Image&) { sp.flipX = true; }, 0},
+        {"tint", [](engine::Sprite& sp, engine::Image&) { sp.flipX = false, sp.color = 0xFF000000; }, 0xFF000000},
+    };
+    for (const auto& c : cases) {
+        c.change(s, *img);
+        auto made = s.updateFramePixels();
+        EXPECT_EQ(made->get(0, 0), c.topLeft) << c.what;
+    }
+}

@@ -7,7 +7,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
+#include <string>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/camera.hpp"
@@ -190,6 +193,56 @@ TEST(ViewTarget, FlatColoursStretchedColumnsAndTransformedSpritesDrawAsBefore) {
     }
 }
 
+// Unrotated pictures at fractional places land on the view pixel viewPixel
+// gives (truncated toward zero, as the simulator always showed them): the
+// same picture as at that whole place, on the view target and on the direct
+// path at zoom 2, where a half pixel would otherwise be a whole window pixel.
+TEST(ViewTarget, UnrotatedPicturesAtFractionalPlacesLandOnWholeViewPixels) {
+    const struct {
+        double x, y;
+        int pixelX, pixelY;
+    } PLACES[] = {
+        {64.5, 10.25, 64, 10}, {64.75, 10.99, 64, 10}, {-0.5, -0.75, 0, 0},
+        {-1.5, 3.5, -1, 3},    {63.99999999, 5, 64, 5},  {150.5, 112.5, 150, 112},
+    };
+    // The pause's 31-px button, a mirrored one, a see-through one and a flat colour.
+    auto sprite = [](int kind, double x, double y) {
+        auto s = std::make_shared<Sprite>(x, y);
+        if (kind == 3) s->makeGraphic(31, 14, 0xFF40C080);
+        else s->loadImage(tileSheet()->sub(0, 0, 31, 14));
+        s->flipX = kind == 1;
+        if (kind == 2) s->setAlpha(0.6);
+        return s;
+    };
+    for (const auto& place : PLACES) {
+        for (int kind = 0; kind < 4; ++kind) {
+            for (bool viewTarget : {true, false}) {
+                HeadlessPlatform atPlace(2), atPixel(2);
+                atPlace.createWindow(WindowSpec{});
+                atPixel.createWindow(WindowSpec{});
+                atPlace.renderer().setUseViewTarget(viewTarget);
+                atPixel.renderer().setUseViewTarget(viewTarget);
+                Camera camera{160, 120};
+                auto draw = [&](HeadlessPlatform& platform, double x, double y) {
+                    Renderer& r = platform.renderer();
+                    r.beginFrame(0xFF102030);
+                    r.fillRect({0, 0, 160, 120}, 0xFF203040);
+                    sprite(kind, x, y)->draw(r, camera);
+                    r.endFrame();
+                    return r.readWindow();
+                };
+                const std::string what = "kind " + std::to_string(kind) + ", " +
+                                         (viewTarget ? "view target" : "direct path") + " at " +
+                                         std::to_string(place.x) + "," + std::to_string(place.y);
+                expectSamePixels(*draw(atPlace, place.x, place.y), *draw(atPixel, place.pixelX, place.pixelY), what);
+            }
+        }
+        EXPECT_EQ(viewPixel(place.x), place.pixelX);
+    }
+    EXPECT_EQ(viewPixel(std::nan("")), 0);
+    EXPECT_EQ(viewPixel(1e300), std::numeric_limits<int>::max());
+}
+
 TEST(ViewTarget, TheWindowShowsTheViewAtTheZoomInsideTheBorder) {
     testing_support::HeadlessGame hg([] { return std::make_shared<State>(); }, 3);
     hg.platform().setWindowSize(530, 400);  // zoom 3, view at (25, 20), an odd margin
@@ -287,5 +340,85 @@ TEST(ViewTarget, AnImageChangedInPartShowsItsNewPixels) {
         c.change(*img);
         auto changed = draw(kept);  // before the fresh renderer marks the image uploaded
         expectSamePixels(*changed, *draw(fresh), c.what);
+    }
+}
+
+TEST(ViewTarget, LayersOfManySizesTakeTargetsThatStartTransparent) {
+    // Some renderers keep storage for every target size they ever made: there
+    // a layer takes a target of a few size classes, given back when released
+    // (the window tour measures that on OpenGL). The software renderer keeps
+    // nothing per size: each layer has a target of its own size, made anew.
+    HeadlessPlatform platform(1);
+    platform.createWindow(WindowSpec{});
+    Renderer& r = platform.renderer();
+    auto sheet = tileSheet();
+    auto frames = [&](int n) {
+        for (int i = 0; i < n; ++i) {
+            r.beginFrame(0xFF203040);
+            r.endFrame();
+        }
+    };
+    const double at[] = {0, 8, 16, 24, 32, 40, 48, 56, 64, 72, 80, 88, 96, 104, 112, 120, 128, 136, 144, 152};
+    for (int k = 0; k < 12; ++k) {
+        // Every layer a size of its own, each filled with opaque tiles, then left.
+        const int w = 90 + 5 * k, h = 50 + 3 * k;
+        bool fresh = false;
+        const auto id = newTextureId();
+        ASSERT_TRUE(r.prepareLayer(id, w, h, fresh));
+        ASSERT_TRUE(fresh);
+        for (int y = 0; y < h; y += 8)
+            for (int x = 0; x < w; x += 8) r.putLayer(id, sheet.get(), {8, 0, 8, 8}, x, y);
+        frames(182);
+    }
+    EXPECT_EQ(r.targetsMade(), 12);
+    EXPECT_EQ(r.pooledTargets(), 0u);
+    // A target taken again shows nothing of its last layer: only the one cell put.
+    bool fresh = false;
+    const auto id = newTextureId();
+    ASSERT_TRUE(r.prepareLayer(id, 100, 60, fresh));
+    r.putLayer(id, sheet.get(), {0, 0, 8, 8}, 16, 8);
+    r.beginFrame(0xFF000000);
+    r.fillRect({0, 0, 160, 120}, 0xFF203040);
+    ASSERT_TRUE(r.drawLayer(id, 8, 8, 0, 0, std::span(at, 13), std::span(at, 8)));
+    r.endFrame();
+    auto view = r.readView();
+    int shown = 0;
+    for (int y = 0; y < 120; ++y)
+        for (int x = 0; x < 160; ++x)
+            if (view->get(x, y) != 0xFF203040u) {
+                ++shown;
+                EXPECT_TRUE(x >= 16 && x < 24 && y >= 8 && y < 16) << x << "," << y;
+            }
+    EXPECT_GT(shown, 0);
+}
+
+TEST(ViewTarget, OpaqueAndEmptyCellsOfALayerLandAsTileByTile) {
+    // An opaque sheet: a layer of it is copied plainly where all it shows is
+    // opaque, and its empty rows and columns are left out of the copy.
+    auto opaque = tileSheet();
+    for (auto& c : opaque->pixels()) c |= 0xFF000000u;
+    opaque->touch();
+    const struct {
+        const char* what;
+        std::string text;
+    } maps[] = {
+        {"all opaque", mapText(8, 6)},
+        // A block of tiles in the middle of empty rows and columns, one see-through cell in it.
+        {"framed", "0,0,0,0,0,0\n0,1,2,3,0,0\n0,4,5,0,2,0\n0,1,9,3,4,0\n0,0,0,0,0,0\n"},
+    };
+    for (const auto& m : maps) {
+        TwoPaths paths;
+        auto map = paths.add(std::make_shared<Tilemap>());
+        map->loadMapFromCSV(m.text, opaque, 8, 8, 1, 100);
+        // Beside it, the same map of the see-through sheet.
+        auto mixed = paths.add(std::make_shared<Tilemap>());
+        mixed->loadMapFromCSV(m.text, tileSheet(), 8, 8, 1, 100);
+        mixed->x = 30;
+        mixed->y = 20;
+        for (auto& s : SCROLLS) {
+            paths.scroll(s.x / 8, s.y / 8, s.shakeX, s.shakeY);
+            auto [target, direct] = paths.pictures();
+            expectSamePixels(*target, *direct, std::string(m.what) + " scroll " + std::to_string(s.x));
+        }
     }
 }

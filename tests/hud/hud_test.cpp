@@ -5,6 +5,7 @@
 #include "engine/core.hpp"
 #include "level/BossMeter.hpp"
 #include "level/PlayState.hpp"
+#include "level/TimeText.hpp"
 #include "level/Player.hpp"
 #include "level_fixture.hpp"
 #include "shell/GameFont.hpp"
@@ -124,7 +125,7 @@ TEST(HudTexts, TimesReadMinutesSecondsAndMilliseconds) {
         {0, "0:00.000"},          {83.25, "1:23.250"}, {5.007, "0:05.007"}, {60, "1:00.000"},
         {3599.999, "59:59.999"}, {3600, "0:00.000"},  {3605, "0:05.000"}, {-1, "0:00.000"},
     };
-    for (const auto& [t, text] : cases) EXPECT_EQ(PlayState::timeText(t), text) << t << " s";
+    for (const auto& [t, text] : cases) EXPECT_EQ(timeText(t), text) << t << " s";
 }
 
 TEST_F(LevelTest, TheKillTextFollowsTheCountersAndALevelWithoutEnemiesKeepsItsText) {

@@ -286,7 +286,7 @@ TEST(MapCheck, EachFixtureBreaksOneRuleAndIsRejected) {
     }
 }
 
-// The boss rooms of the moon levels, each as a bare arena that keeps its
+// The boss rooms of the later levels, each as a bare arena that keeps its
 // boss's needs, then broken in one way.
 std::vector<std::string> arena(int cols, int rows, int floorRow, char fill = '.') {
     std::vector<std::string> out(rows, std::string(cols, 'X'));
@@ -311,8 +311,27 @@ RoomData sharkRoom() {
 }
 RoomData finalRoom() { return bossRoom(arena(30, 20, 17), 6, {2, 15}); }
 
-TEST(MapCheck, TheMoonBossesGetTheRoomsTheyNeed) {
-    for (const RoomData& d : {eyeRoom(), sharkRoom(), finalRoom()})
+// The black hand's hall: its floor along row 14, where soldiers arrive at
+// both ends. The mech's room: open (its screen hides the room's tiles), the
+// right wall in the Wall grid's extra column, blocks only above its reach.
+RoomData blackHandRoom() { return bossRoom(arena(25, 16, 14), 7, {5, 13}); }
+RoomData mechRoom() {
+    RoomData d = bossRoom(arena(26, 28, 26), 3, {19, 6});
+    for (IntGrid* g : {&d.back, &d.treas, &d.enemy, &d.brk}) {
+        IntGrid narrow(25, 28);
+        for (int r = 0; r < 28; ++r)
+            for (int c = 0; c < 25; ++c) narrow.set(c, r, g->at(c, r));
+        *g = narrow;
+    }
+    d.rules.cols = 25;
+    d.rules.wallCols = 26;
+    for (int c = 1; c < 25; ++c) d.wall.set(c, 27, 40);
+    d.brk.set(17, 5, 2);  // a ledge block by the head, above the mech's reach
+    return d;
+}
+
+TEST(MapCheck, TheBossesGetTheRoomsTheyNeed) {
+    for (const RoomData& d : {blackHandRoom(), mechRoom(), eyeRoom(), sharkRoom(), finalRoom()})
         EXPECT_TRUE(mapcheck::checkRoom(d).empty()) << "boss " << d.boss << describe(mapcheck::checkRoom(d));
     const Case cases[] = {
         {"a ledge across the mini eyes' flight", [] {
@@ -342,6 +361,26 @@ TEST(MapCheck, TheMoonBossesGetTheRoomsTheyNeed) {
              d.enemy.set(28, 16, 12);
              return d;
          }, "boss-room", {28, 15}},
+        {"a gap in the hall's floor where a soldier lands", [] {
+             RoomData d = blackHandRoom();
+             d.wall.set(1, 14, 0);
+             return d;
+         }, "boss-room", {1, 14}},
+        {"a ledge where a soldier arrives", [] {
+             RoomData d = blackHandRoom();
+             d.wall.set(23, 12, 40);
+             return d;
+         }, "boss-room", {23, 12}},
+        {"a wall the mech's screen would hide", [] {
+             RoomData d = mechRoom();
+             d.wall.set(10, 10, 40);
+             return d;
+         }, "boss-room", {10, 10}},
+        {"a block where the mech walks", [] {
+             RoomData d = mechRoom();
+             d.brk.set(10, 8, 2);
+             return d;
+         }, "boss-room", {10, 8}},
     };
     for (const Case& c : cases) {
         std::vector<Problem> problems = mapcheck::checkRoom(c.room());

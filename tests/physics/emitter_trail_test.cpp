@@ -305,3 +305,82 @@ TEST(TrailArea, AfterImagesShowInTheView) {
 }
 
 }  // namespace
+
+namespace {
+// The canvas rules written plainly, pixel by pixel over the whole canvas: a
+// fade multiplies every alpha and truncates, a member is laid over what is
+// there with its alpha (straight alpha, each channel rounded).
+struct PlainCanvas {
+    int w, h;
+    std::vector<Color> px;
+    PlainCanvas(int width, int height) : w(width), h(height), px(static_cast<size_t>(width) * height, 0) {}
+    void fade(double m) {
+        for (auto& c : px) {
+            const auto na = static_cast<unsigned>(alphaOf(c) * m);
+            c = alphaOf(c) == 0 ? c : (na == 0 ? 0 : (c & 0x00FFFFFFu) | (Color(na) << 24));
+        }
+    }
+    void lay(const Image& img, int dx, int dy, double alpha) {
+        for (int j = 0; j < img.height(); ++j)
+            for (int i = 0; i < img.width(); ++i) {
+                const int x = dx + i, y = dy + j;
+                if (x < 0 || y < 0 || x >= w || y >= h) continue;
+                const Color s = img.get(i, j);
+                const double sa = alphaOf(s) / 255.0 * alpha;
+                if (sa <= 0) continue;
+                Color& d = px[static_cast<size_t>(y) * w + x];
+                const double da = alphaOf(d) / 255.0, oa = sa + da * (1 - sa);
+                auto mix = [&](unsigned sc, unsigned dc) {
+                    return static_cast<unsigned>((sc * sa + dc * da * (1 - sa)) / oa + 0.5);
+                };
+                d = argb(static_cast<unsigned>(oa * 255 + 0.5), mix(redOf(s), redOf(d)), mix(greenOf(s), greenOf(d)),
+                         mix(blueOf(s), blueOf(d)));
+            }
+    }
+};
+
+// A small picture with opaque, half-transparent and see-through pixels.
+std::shared_ptr<Image> speckled(int w, int h, unsigned seed) {
+    auto img = std::make_shared<Image>(w, h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const unsigned k = (x * 7 + y * 13 + seed) % 6;
+            const unsigned a = k == 0 ? 0 : (k == 1 ? 90 : (k == 2 ? 200 : 255));
+            img->set(x, y, argb(a, (x * 40 + seed) & 255, (y * 50 + seed * 3) & 255, (x * y * 9) & 255));
+        }
+    img->touch();
+    return img;
+}
+}  // namespace
+
+TEST(TrailArea, AfterImagesFarApartFadeAndBlendAsOnOneCanvas) {
+    // Members spread over a room-sized canvas, crossing its edges and each
+    // other, with the alphas the game gives trails; one leaves halfway.
+    constexpr int W = 300, H = 140, PAINTS = 40;
+    const double alphas[] = {1.0, 0.5, 0.56, 0.8, 0.33};
+    TrailArea area(0, 0, W, H, 0.9, 1);
+    PlainCanvas plain(W, H);
+    std::vector<std::shared_ptr<Sprite>> members;
+    for (int k = 0; k < 5; ++k) {
+        auto s = std::make_shared<Sprite>(-6 + 70.0 * k, -5 + 31.0 * k);
+        s->loadImage(speckled(9 + k, 7 + k, unsigned(k)));
+        s->setAlpha(alphas[k]);
+        area.add(s);
+        members.push_back(s);
+    }
+    for (int p = 0; p < PAINTS; ++p) {
+        for (size_t k = 0; k < members.size(); ++k) {
+            members[k]->x += (k % 2 ? 3.0 : -2.0);
+            members[k]->y += (k % 3 ? 1.5 : -1.0);
+        }
+        if (p == PAINTS / 2) members[2]->exists = false;
+        area.paint();
+        plain.fade(0.9);
+        for (auto& m : members)
+            if (m->exists)
+                plain.lay(*m->pixels(), toInt(std::floor(m->x + 0.5)), toInt(std::floor(m->y + 0.5)), m->alpha());
+        int differ = 0;
+        for (size_t i = 0; i < plain.px.size(); ++i) differ += area.canvas()->pixels()[i] != plain.px[i];
+        ASSERT_EQ(differ, 0) << "after paint " << p;
+    }
+}

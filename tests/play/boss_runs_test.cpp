@@ -18,13 +18,6 @@ using sim_run::Event;
 using sim_run::run;
 using sim_run::SimRun;
 
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 }  // namespace
 
 TEST(BossRuns, TheFirstBossShotDownClearsTheLevelAndTheResultLeadsToTheMenu) {
@@ -61,7 +54,7 @@ TEST(BossRuns, TheFirstBossShotDownClearsTheLevelAndTheResultLeadsToTheMenu) {
     const Event* saved = r.first("save");
     ASSERT_TRUE(saved) << r.trace();
     EXPECT_GE(saved->step, resolved);
-    const std::string file = readFile(r.dir + "/Vemo Studio/Korvenal/KVDE-userData.sol");
+    const std::string file = testing_support::fileText(r.dir + "/Vemo Studio/Korvenal/KVDE-userData.sol");
     // levels: the easy list starts with level 0 cleared.
     EXPECT_NE(file.find("y6:levelsaat"), std::string::npos) << file;
 
@@ -117,7 +110,7 @@ TEST(BossRuns, TheBossRushChainsItsSevenRoomsThroughFadesToItsResult) {
     EXPECT_EQ(savedBefore, 0) << r.trace();
     EXPECT_GE(savedAfter, 2902) << r.trace();
     EXPECT_LE(savedAfter, 2904) << r.trace();
-    const std::string file = readFile(r.dir + "/Vemo Studio/Korvenal/KVDE-userData.sol");
+    const std::string file = testing_support::fileText(r.dir + "/Vemo Studio/Korvenal/KVDE-userData.sol");
     EXPECT_NE(file.find("y8:initialsy3:AZB"), std::string::npos) << file;
     // Closing it leaves for the menu.
     const Event* exit = r.first("exit");

@@ -48,15 +48,8 @@ std::vector<std::string> states(const SimRun& run) {
     return out;
 }
 
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 std::shared_ptr<engine::Image> picture(const std::string& png) {
-    const std::string bytes = readFile(png);
+    const std::string bytes = testing_support::fileText(png);
     return engine::decodeImage(
         std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()), png);
 }
@@ -92,7 +85,7 @@ TEST(FlowRuns, FromTheFirstFrameThroughLevelOneToItsVictoryAndBackToTheMap) {
     // Back on the map with the first level cleared: nothing to announce yet.
     EXPECT_EQ(run.first("substate", "name", "GameClearMessage"), nullptr) << run.trace();
     const engine::Value levels = sim_run::savedData(run.dir).get("levels");
-    EXPECT_EQ(levels.at(0).at(0), engine::Value(true)) << readFile(run.dir + "/Vemo Studio/Korvenal/KVDE-userData.sol");
+    EXPECT_EQ(levels.at(0).at(0), engine::Value(true)) << testing_support::fileText(run.dir + "/Vemo Studio/Korvenal/KVDE-userData.sol");
     EXPECT_NE(levels.at(0).at(1), engine::Value(true));
 }
 
@@ -145,7 +138,7 @@ TEST(FlowRuns, TheBossRushFromTheMapsButtonToItsResultWithInitials) {
     EXPECT_EQ(exit->number("level"), 6);
     EXPECT_GT(exit->step, result->step);
     EXPECT_EQ(states(run).back(), "MenuState") << run.trace();
-    const std::string file = readFile(run.dir + "/Vemo Studio/Korvenal/KVDE-userData.sol");
+    const std::string file = testing_support::fileText(run.dir + "/Vemo Studio/Korvenal/KVDE-userData.sol");
     EXPECT_NE(file.find("y8:initialsy3:AZB"), std::string::npos) << file;
 }
 
@@ -172,7 +165,7 @@ TEST(FlowRuns, ACostumeSwitchedOnInTheMedalsListIsWornInTheNextLevel) {
     auto [dressed, dressedView] = runWith(true);
     ASSERT_TRUE(plainView && dressedView);
     const engine::Value powers = sim_run::savedData(dressed.dir).get("enabledPowers");
-    EXPECT_EQ(powers.at(9), engine::Value(true)) << readFile(dressed.dir + "/Vemo Studio/Korvenal/KVDE-userData.sol");
+    EXPECT_EQ(powers.at(9), engine::Value(true)) << testing_support::fileText(dressed.dir + "/Vemo Studio/Korvenal/KVDE-userData.sol");
     // The two views differ only where the agent stands.
     int left = 160, right = -1, top = 120, bottom = -1;
     for (int y = 0; y < 120; ++y)

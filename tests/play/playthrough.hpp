@@ -8,12 +8,20 @@
 // expects (normally none), the bosses it beats with the states each fight
 // goes through (a whole fight: the sets below), and what follows the level's
 // result screen.
+//
+// A run proves the game can be won only when it is plain play: nothing but
+// the agent's own keys. The simulator's helps (a guarded agent, hits on the
+// boss the agent did not land, a weaker boss, enemies held still) are refused
+// by plain(); a row still played with help is named in its table's list of
+// helped rows until its plain run is written. Every boss also has to fall
+// within a length a player accepts (maxFightSteps).
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <ostream>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -31,6 +39,9 @@ inline const std::set<std::string> BEAST_STATES = {"Entrance", "FirstVolley", "S
                                                    "UnderFloor", "MoveUnder", "Surface"};
 inline const std::set<std::string> SNAKE_STATES = {"Entrance", "Chase", "Dive", "Underground", "Climb",
                                                    "BeforeLoops", "Loops"};
+// A snake struck down in its first run under the floor, before it climbs
+// back to loop (the melee agent's full power meter does it).
+inline const std::set<std::string> SNAKE_FIRST_DIVE_STATES = {"Entrance", "Chase", "Dive", "Underground"};
 inline const std::set<std::string> BLACK_HAND_STATES = {"Hovering", "Fighting"};
 inline const std::set<std::string> MECH_STATES = {"FirstPhase", "SecondPhase"};
 inline const std::set<std::string> EYE_STATES = {"Closed", "Open", "Falling", "Fallen", "Rising"};
@@ -38,6 +49,40 @@ inline const std::set<std::string> SHARK_STATES = {"Start",    "EnterCharge", "W
                                                    "FishPass", "EnterFish",   "WaitFish", "Follow", "Shoot"};
 inline const std::set<std::string> FINAL_STATES = {"Intro", "FirstPhase", "WallBlast",   "WallsFall", "Risen",
                                                    "Roar",  "AfterRoar",  "SecondPhase", "Death",     "Over"};
+
+// The simulator's options that play for the player, so a run with any of
+// them does not show that a player could do it.
+inline const std::vector<std::string> HELPS = {"--god-rooms", "--hit-boss", "--boss-health", "--god",
+                                               "--still-enemies"};
+
+// The helps among a run's simulator arguments, in the order they are given.
+inline std::vector<std::string> helpsIn(const std::string& args) {
+    std::vector<std::string> found;
+    std::istringstream words(args);
+    for (std::string word; words >> word;)
+        for (const std::string& help : HELPS)
+            if (word == help) found.push_back(word);
+    return found;
+}
+
+// Plain play: the run's arguments hold none of the helps.
+inline ::testing::AssertionResult plain(const std::string& args) {
+    const std::vector<std::string> found = helpsIn(args);
+    if (found.empty()) return ::testing::AssertionSuccess();
+    ::testing::AssertionResult refused = ::testing::AssertionFailure();
+    refused << "not plain play, helped by";
+    for (const std::string& help : found) refused << " " << help;
+    return refused << " (in \"" << args << "\")";
+}
+
+// The longest fight a player sits through, in steps of 1/60 s: four minutes
+// with the gun agent (six for the final boss, the longest fight), three with
+// the melee agent, whose strikes land harder and more often.
+inline long maxFightSteps(int character, const std::string& boss) {
+    constexpr long MINUTE = 60 * 60;
+    if (character == 1) return 3 * MINUTE;
+    return boss == "EnemyBoss6" ? 6 * MINUTE : 4 * MINUTE;
+}
 
 // A room entered: its number and the door it was entered by (-1: its start cell).
 struct Entry {
@@ -51,16 +96,20 @@ struct Boss {
     const std::set<std::string>* states;
 };
 
-struct Playthrough {
+// A scripted run of the simulator: what every row of a play table starts with.
+struct ScriptedRun {
     const char* name;  // the gtest name, e.g. "Level1Gun"
     int level;
     int character;  // 0 the gun agent, 1 the melee agent
     const char* script;  // in tests/fixtures/play
     long frames;
+};
+
+struct Playthrough : ScriptedRun {
     std::vector<Entry> rooms;  // every room entry of the run, in order
     std::vector<int> godRooms;  // --god-rooms; empty: none
     std::vector<Boss> bosses;  // in the order they are fought
-    std::string extra = "";  // further simulator arguments (--hit-boss for the later levels)
+    std::string extra = "";  // further simulator arguments (no help: see plain())
     std::vector<int> deathRooms = {};  // the rooms of the deaths expected, in order
     std::string after = "MenuState";  // the state the game leaves the level for
 };
@@ -123,30 +172,41 @@ inline void expectGodRooms(const SimRun& r, const Playthrough& p) {
     for (const Boss& b : p.bosses) EXPECT_FALSE(godly.count(b.room)) << "god in the boss's room " << b.room;
 }
 
-// Each boss went through every state of its fight, in its room, and its
-// health ran down from full to nothing, the fights in the order given.
+// A whole fight: the boss went through every state of its fight, in its
+// room, its health ran down from full (`health`, when given: the
+// difficulty's scaling) to nothing, after step `after`, and it fell within
+// the agent's time. Returns the step it fell at (-1: it never did).
+inline long expectFight(const SimRun& r, const Boss& b, int character, long after = -1, double health = 0) {
+    SCOPED_TRACE(b.name);
+    std::set<std::string> states;
+    for (const Event& e : r.of("boss_state"))
+        if (e.text("boss") == b.name) states.insert(e.text("state"));
+    EXPECT_EQ(states, *b.states) << r.trace();
+    long started = -1, beaten = -1;
+    for (const Event& e : r.of("boss")) {
+        if (e.number("room") != b.room) continue;
+        if (started < 0) {
+            started = e.step;
+            EXPECT_EQ(e.number("health"), e.number("max")) << e.line;
+            if (health > 0) {
+                EXPECT_EQ(e.number("max"), health) << e.line;
+            }
+        }
+        if (beaten < 0 && e.number("health") <= 0) beaten = e.step;
+    }
+    EXPECT_GE(started, 0) << r.trace();
+    EXPECT_GT(beaten, started) << r.trace();
+    if (started < 0 || beaten <= started) return -1;
+    EXPECT_GT(beaten, after);
+    EXPECT_LE(beaten - started, maxFightSteps(character, b.name))
+        << "the fight took " << beaten - started << " steps";
+    return beaten;
+}
+
+// Each boss fought in turn, as expectFight has it.
 inline void expectBosses(const SimRun& r, const Playthrough& p) {
     long previous = -1;
-    for (const Boss& b : p.bosses) {
-        SCOPED_TRACE(b.name);
-        std::set<std::string> states;
-        for (const Event& e : r.of("boss_state"))
-            if (e.text("boss") == b.name) states.insert(e.text("state"));
-        EXPECT_EQ(states, *b.states) << r.trace();
-        long started = -1, beaten = -1;
-        for (const Event& e : r.of("boss")) {
-            if (e.number("room") != b.room) continue;
-            if (started < 0) {
-                started = e.step;
-                EXPECT_EQ(e.number("health"), e.number("max")) << e.line;
-            }
-            if (beaten < 0 && e.number("health") <= 0) beaten = e.step;
-        }
-        ASSERT_GE(started, 0) << r.trace();
-        ASSERT_GT(beaten, started) << r.trace();
-        EXPECT_GT(beaten, previous);
-        previous = beaten;
-    }
+    for (const Boss& b : p.bosses) previous = expectFight(r, b, p.character, previous);
 }
 
 // The level was cleared once, on easy, after its last boss fell; its kill and

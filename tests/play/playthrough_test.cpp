@@ -4,13 +4,15 @@
 // (the map, the cut-scene after level 3, the credits after level 6). The
 // scripts are in tests/fixtures/play, each with its route in its header.
 //
-// The bosses of levels 1 and 2 fall to the agent's own shots or strikes; the
-// later ones also take the simulator's hits (--hit-boss) while the agent plays
-// the fight unguarded, but for the melee agent's levels 5 and 6, which are
-// played without any guard or help. Each row lists the rooms where the agent
-// could not be hurt (--god-rooms) and says why; boss rooms are never among them.
+// Every boss falls to the agent's own shots or strikes, within the time a
+// player sits through a fight (playthrough::maxFightSteps), each row's fight
+// length in its comment. Rows still played with the simulator's help (the
+// later levels' --hit-boss, rooms where the agent could not be hurt,
+// --god-rooms) are listed in STILL_HELPED and say why; boss rooms are never
+// guarded.
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 
 #include "playthrough.hpp"
@@ -51,12 +53,23 @@ const std::vector<playthrough::Entry> LEVEL6_ROOMS = {{27, -1}, {28, 0}, {29, 0}
                                                       {31, 0},  {33, 0}, {34, -1}};
 const std::vector<playthrough::Boss> LEVEL6_BOSSES = {{34, "EnemyBoss6", &playthrough::FINAL_STATES}};
 
+// The rows still played with the simulator's help while their plain runs are
+// written. A row off this list is refused when it asks for any help, and a
+// row on it that no longer asks for any must come off. Once it is empty the
+// list and its branch below go, and every row is held to plain play.
+const std::set<std::string> STILL_HELPED = {"Level5Gun", "Level6Gun"};
+
 class Playthroughs : public ::testing::TestWithParam<Playthrough> {};
 
 }  // namespace
 
 TEST_P(Playthroughs, TheAgentPlaysTheLevelThroughAndBeatsItsBosses) {
     const Playthrough& p = GetParam();
+    if (STILL_HELPED.count(p.name)) {
+        EXPECT_FALSE(playthrough::plain(playthrough::arguments(p))) << p.name << " is plain: take it off STILL_HELPED";
+    } else {
+        ASSERT_TRUE(playthrough::plain(playthrough::arguments(p)));
+    }
     playthrough::expectPlayedThrough(playthrough::play(p), p);
 }
 
@@ -65,40 +78,42 @@ TEST_P(Playthroughs, TheAgentPlaysTheLevelThroughAndBeatsItsBosses) {
 INSTANTIATE_TEST_SUITE_P(
     Levels, Playthroughs,
     ::testing::Values(
-        // God in room 2: the soldiers, drone, bombers and spikes of the ice
-        // cave's galleries hit the agent eleven times on the way; it is hit
-        // twice in room 0 and never by the beast.
-        Playthrough{"Level1Gun", 0, 0, "play_level1_gun.txt", 8800, LEVEL1_ROOMS, {2}, LEVEL1_BOSSES},
-        // No god: the agent is hit once on the way, and strikes the beast
-        // down from behind, where its bombs do not reach.
-        Playthrough{"Level1Melee", 0, 1, "play_level1_melee.txt", 5330, LEVEL1_ROOMS, {}, LEVEL1_BOSSES},
-        // God in rooms 6-9: the well's soldiers, assassins and drone, the
-        // gallery's bullets, flamer and assassin, the side cave's spikes and
-        // the maze's robot hit the agent more than it can take and still meet
-        // the snake, a fight of nearly 8,500 steps, with all its hearts.
-        Playthrough{"Level2Gun", 1, 0, "play_level2_gun.txt", 13200, LEVEL2_ROOMS_SIDE_CAVE, {6, 7, 8, 9},
-                    LEVEL2_BOSSES},
-        // God in room 7: its drone, the flamer on the terraces and the
-        // soldier by the far door hit the agent four times, and the well's
-        // assassin, drone and soldier have left it two hearts.
-        Playthrough{"Level2Melee", 1, 1, "play_level2_melee.txt", 5050, LEVEL2_ROOMS, {7}, LEVEL2_BOSSES},
-        // God in rooms 15 and 16: the assassins, robot and flamers of the shaft
-        // and the fireballs and flamer over the lava pits land more hits than
-        // the gun agent's health holds; room 13 and the hand's hall cost it one hit each.
-        Playthrough{"Level3Gun", 2, 0, "play_level3_gun.txt", 4170, LEVEL3_ROOMS, {15, 16}, LEVEL3_BOSSES,
-                    "--hit-boss 10:12", {}, "HalfwayState"},
-        // No god: the agent is hit twice on the way and never by the bosses.
-        Playthrough{"Level3Melee", 2, 1, "play_level3_melee.txt", 3440, LEVEL3_ROOMS, {}, LEVEL3_BOSSES,
-                    "--hit-boss 10:12", {}, "HalfwayState"},
-        // God in 19 and 20: the soldiers, bombers and flamers on the climb's
-        // narrow decks and the spiked corridors' guards knock the agent off
-        // its catwalks and lifts and back into the shafts more than a script
-        // can dodge.
-        Playthrough{"Level4Gun", 3, 0, "play_level4_gun.txt", 7700, LEVEL4_ROOMS, {19, 20}, LEVEL4_BOSSES,
-                    "--hit-boss 12:18"},
-        // The same rooms guarded, for the same guards and hazards.
-        Playthrough{"Level4Melee", 3, 1, "play_level4_melee.txt", 6300, LEVEL4_ROOMS, {19, 20}, LEVEL4_BOSSES,
-                    "--hit-boss 12:18"},
+        // Unguarded: the agent crosses the ice cave by the shelf under the
+        // gallery's mouth and the bridge, is hit once on the way and once by
+        // the beast, a fight of 5,136 steps (86 s).
+        Playthrough{"Level1Gun", 0, 0, "play_level1_gun.txt", 9500, LEVEL1_ROOMS, {}, LEVEL1_BOSSES},
+        // Unguarded and never hit: the agent strikes the beast down close
+        // in, a fight of 1,029 steps (17 s).
+        Playthrough{"Level1Melee", 0, 1, "play_level1_melee.txt", 4180, LEVEL1_ROOMS, {}, LEVEL1_BOSSES},
+        // Unguarded: the well's assassins and the root gallery's flamer and
+        // assassin hit the agent on the way; it fetches the spread gun and the
+        // explosive gun and beats the snake on its coils, bitten 46 times and
+        // healed by the baby snakes' hearts, a fight of 8,901 steps (148 s).
+        Playthrough{"Level2Gun", 1, 0, "play_level2_gun.txt", 14000, LEVEL2_ROOMS_SIDE_CAVE, {}, LEVEL2_BOSSES},
+        // Unguarded: the well's assassin, drone and soldier and the root
+        // gallery's far soldier hit the agent four times; it meets the snake
+        // with two hearts and strikes it down unhit in its first run under the
+        // floor, a fight of 1,509 steps (25 s).
+        Playthrough{"Level2Melee", 1, 1, "play_level2_melee.txt", 3900, LEVEL2_ROOMS, {},
+                    {{11, "EnemyBoss2", &playthrough::SNAKE_FIRST_DIVE_STATES}}},
+        // Plain play with the plain gun: the agent is hit three times on the
+        // way, once by the black hand and once by the mech's head; the hand
+        // falls in 8,756 steps (146 s), the mech in 7,631 (127 s).
+        Playthrough{"Level3Gun", 2, 0, "play_level3_gun.txt", 21150, LEVEL3_ROOMS, {}, LEVEL3_BOSSES, "", {},
+                    "HalfwayState"},
+        // Plain play: the agent is hit twice on the way and twice by the
+        // mech's head; the black hand falls in 937 steps (16 s), the mech in
+        // 2,889 (48 s).
+        Playthrough{"Level3Melee", 2, 1, "play_level3_melee.txt", 6560, LEVEL3_ROOMS, {}, LEVEL3_BOSSES, "", {},
+                    "HalfwayState"},
+        // Plain play: the agent is hit three times on the way, takes the
+        // explosive gun in the bottom hall and is never hit by the eye, which
+        // falls in 9,149 steps (152 s).
+        Playthrough{"Level4Gun", 3, 0, "play_level4_gun.txt", 16400, LEVEL4_ROOMS, {}, LEVEL4_BOSSES},
+        // Plain play: the agent is hit once on the way and eight times by the
+        // eye, whose mini eyes' hearts make up for it; the eye falls in 4,366
+        // steps (73 s).
+        Playthrough{"Level4Melee", 3, 1, "play_level4_melee.txt", 9900, LEVEL4_ROOMS, {}, LEVEL4_BOSSES},
         // God in 22, 23 and 25: the moon walk's bombers, robot and flamer, the
         // conduits' flamer, drone and turrets around the opening, and the
         // aqueduct's fish and robots knock the agent back into the water and
@@ -122,3 +137,28 @@ INSTANTIATE_TEST_SUITE_P(
         Playthrough{"Level6Melee", 5, 1, "play_level6_melee.txt", 7200, LEVEL6_ROOMS, {}, LEVEL6_BOSSES, "", {},
                     "CreditState"}),
     [](const ::testing::TestParamInfo<Playthrough>& info) { return std::string(info.param.name); });
+
+// The refusal finds every help by its own word, wherever it stands, and
+// nothing in a plain run's arguments.
+TEST(PlainPlay, EveryHelpAmongARunsArgumentsIsFound) {
+    struct Case {
+        const char* args;
+        std::vector<std::string> helps;
+    };
+    const Case cases[] = {
+        {"--start level:0 --character 0 --difficulty 0", {}},
+        {"--start level:0 --room 5 --character 1 --difficulty 1", {}},
+        {"--start level:0 --god-rooms 2", {"--god-rooms"}},
+        {"--start level:2 --hit-boss 10:12", {"--hit-boss"}},
+        {"--boss-health 40 --start level:1", {"--boss-health"}},
+        {"--start level:0 --god --trace-agent 5", {"--god"}},
+        {"--still-enemies --start level:3 --god-rooms 19,20 --hit-boss 12:18",
+         {"--still-enemies", "--god-rooms", "--hit-boss"}},
+        // Only whole words count: a longer option is not the help it begins with.
+        {"--start level:0 --godly --god-roomsX", {}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(playthrough::helpsIn(c.args), c.helps) << c.args;
+        EXPECT_EQ(bool(playthrough::plain(c.args)), c.helps.empty()) << c.args;
+    }
+}

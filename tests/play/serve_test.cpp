@@ -12,13 +12,14 @@
 
 namespace {
 
-// The answers of a served run of level 1 fed the given commands.
-std::vector<std::string> serve(const std::string& commands, const std::string& extra = "") {
+// The answers of a served run (of level 1 unless told) fed the given commands.
+std::vector<std::string> serve(const std::string& commands, const std::string& extra = "",
+                               const std::string& start = "level:0") {
     const std::string dir = testing_support::makeTempDir();
     const std::string input = dir + "/commands.txt";
     std::ofstream(input) << commands;
     const auto r = testing_support::runProcess("XDG_DATA_HOME='" + dir + "' '" + testing_support::simPath() +
-                                               "' --start level:0 --serve 60" + extra + " < '" + input + "'");
+                                               "' --start " + start + " --serve 60" + extra + " < '" + input + "'");
     EXPECT_EQ(r.exitCode, 0) << r.err;
     std::vector<std::string> lines;
     std::istringstream out(r.out);
@@ -73,7 +74,37 @@ TEST(Serve, TheStateLineCountsTheTracedEvents) {
     std::istringstream words(a[1]);
     std::vector<std::string> w;
     for (std::string x; words >> x;) w.push_back(x);
-    ASSERT_EQ(w.size(), 15u) << a[1];
+    ASSERT_EQ(w.size(), 20u) << a[1];
     EXPECT_GT(std::stol(w[9]), 0) << "hurts in " << a[1];
     EXPECT_EQ(w[8], "0") << "deaths in " << a[1];
+    // No boss here: no state, no box.
+    EXPECT_EQ(w[15], "-") << a[1];
+    EXPECT_EQ(w[18], "0.00") << a[1];
+}
+
+TEST(Serve, InABossRoomTheStateLineNamesTheBossStateAndTheBoxItsHitsLandOn) {
+    // The mech takes its hits on its head (which walks on with it: its y,
+    // width and height are checked); the eye on itself, shut in its shell
+    // for the first three seconds.
+    struct Case {
+        const char* start;
+        const char* room;
+        const char* state;
+        std::vector<std::string> yWidthHeight;
+    };
+    const Case cases[] = {
+        {"level:2", " --room 18", "FirstPhase", {"14.00", "45.00", "53.00"}},
+        {"level:3", " --room 21", "Closed", {"30.00", "28.00", "28.00"}},
+    };
+    for (const Case& c : cases) {
+        const auto a = serve("Q\n", c.room, c.start);
+        ASSERT_EQ(a.size(), 1u) << c.start;
+        std::istringstream words(a[0]);
+        std::vector<std::string> w;
+        for (std::string x; words >> x;) w.push_back(x);
+        ASSERT_EQ(w.size(), 20u) << a[0];
+        EXPECT_EQ(w[15], c.state) << a[0];
+        EXPECT_EQ(std::vector<std::string>(w.begin() + 17, w.end()), c.yWidthHeight) << a[0];
+        EXPECT_GT(std::stod(w[16]), 0) << a[0];
+    }
 }

@@ -101,13 +101,13 @@ TEST(PlayerJump, DoubleJumpFromTheGroundIsArmedByLettingGoOfJump) {
         lab.settle();
         lab.hold({JUMP});
         lab.step(20);
-        EXPECT_EQ(p._double_jump, 0);  // the ground jump
+        EXPECT_EQ(p._double_jump, Player::DoubleJump::UNARMED);  // the ground jump
         lab.hold({});
         lab.step();
-        EXPECT_EQ(p._double_jump, 1);  // armed in the air
+        EXPECT_EQ(p._double_jump, Player::DoubleJump::ARMED);  // armed in the air
         lab.hold({JUMP});
         lab.step();
-        EXPECT_EQ(p._double_jump, 2);
+        EXPECT_EQ(p._double_jump, Player::DoubleJump::USED);
         EXPECT_LT(p.velocity.y, 0);
         // Used: the next press does nothing until the landing.
         lab.hold({});

@@ -111,22 +111,22 @@ TEST_F(DamageTest, TheMeleeAgentsStompHitsAsHardAsItsMeter) {
 TEST_F(DamageTest, ADiveKickThatHitsBouncesTheAgent) {
     Globals::playingAs = Globals::PLAYER_STING;
     Player& p = *PlayState::_p;
-    p.attack_no = 5;
+    p.attack = Player::Attack::DIVE_KICK;
     p.velocity = {130, 130};
     p.maxVelocity = {325, 325};
     Enemy& e = enemy();
     e.health = 10;
     Bullet box;
     state->shotEnemy(e, box);
-    EXPECT_EQ(p.attack_no, -1);
+    EXPECT_EQ(p.attack, Player::Attack::NONE);
     EXPECT_DOUBLE_EQ(p.velocity.y, -static_cast<double>(p._jump_power));
     EXPECT_DOUBLE_EQ(p.maxVelocity.y, p._jump_power);
     // Any other hit leaves the agent as it was.
-    p.attack_no = 0;
+    p.attack = Player::Attack::STRIKE_1;
     p.velocity.y = 0;
     e._hurt_counter = 0;
     state->shotEnemy(e, box);
-    EXPECT_EQ(p.attack_no, 0);
+    EXPECT_EQ(p.attack, Player::Attack::STRIKE_1);
     EXPECT_DOUBLE_EQ(p.velocity.y, 0);
 }
 

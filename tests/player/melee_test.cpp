@@ -56,7 +56,7 @@ protected:
         with.push_back(SHOOT);
         lab->hold(with);
         lab->step();
-        const int attack = p().attack_no;
+        const int attack = static_cast<int>(p().attack);
         lab->hold({});
         lab->step();
         lastAttack = attack;
@@ -78,30 +78,30 @@ TEST_F(MeleeTest, PressesWhileAStrikeRunsChainTheComboAndItWrapsAfterFour) {
     lab->step(25);
     lab->hold({});
     lab->step();
-    ASSERT_EQ(p().attack_no, -1);
+    ASSERT_EQ(p().attack, Player::Attack::NONE);
     lab->hold({SHOOT});
     lab->step();
-    EXPECT_EQ(p().attack_no, 0);
+    EXPECT_EQ(p().attack, Player::Attack::STRIKE_1);
     EXPECT_DOUBLE_EQ(p().velocity.x, 26);
     int steps = 1;
-    while (p().attack_no == 0 && steps < 60) {
+    while (p().attack == Player::Attack::STRIKE_1 && steps < 60) {
         lab->step();
         ++steps;
     }
     EXPECT_NEAR(steps, 20, 1);
     // Still holding: nothing new until shoot is let go.
     lab->step(40);
-    EXPECT_EQ(p().attack_no, -1);
+    EXPECT_EQ(p().attack, Player::Attack::NONE);
 }
 
 TEST_F(MeleeTest, NoStrikeDuringTheDashWindow) {
     standing();
-    for (int dash : {-1, 1}) {
+    for (Player::Dash dash : {Player::Dash::TAPPED_LEFT, Player::Dash::TAPPED_RIGHT}) {
         p()._dash = dash;
         p()._dash_counter = 0.2;
         lab->hold({SHOOT});
         lab->step();
-        EXPECT_EQ(p().attack_no, -1);
+        EXPECT_EQ(p().attack, Player::Attack::NONE);
         lab->hold({});
         lab->step(20);
     }
@@ -157,7 +157,7 @@ TEST_F(MeleeTest, AJumpAndShootDiveKicksUntilLandingOrAKick) {
     lab->step();
     lab->hold({SHOOT});
     lab->step();
-    ASSERT_EQ(p().attack_no, 5);
+    ASSERT_EQ(p().attack, Player::Attack::DIVE_KICK);
     EXPECT_DOUBLE_EQ(p().velocity.x, 130);
     EXPECT_DOUBLE_EQ(p().velocity.y, 130);
     lab->hold({});
@@ -166,20 +166,20 @@ TEST_F(MeleeTest, AJumpAndShootDiveKicksUntilLandingOrAKick) {
     EXPECT_EQ(p().animation.name(), "attack-5");
     // No new attack while diving.
     tap();
-    EXPECT_EQ(p().attack_no, 5);
+    EXPECT_EQ(p().attack, Player::Attack::DIVE_KICK);
     ASSERT_TRUE(lab->settle());
-    EXPECT_EQ(p().attack_no, -1);
+    EXPECT_EQ(p().attack, Player::Attack::NONE);
     EXPECT_DOUBLE_EQ(p().maxVelocity.y, 105);
 
     lab->place(80, 20);
     lab->step();
     tap();
-    ASSERT_EQ(p().attack_no, 5);
+    ASSERT_EQ(p().attack, Player::Attack::DIVE_KICK);
     p().kicked();
-    EXPECT_EQ(p().attack_no, -1);
+    EXPECT_EQ(p().attack, Player::Attack::NONE);
     EXPECT_DOUBLE_EQ(p().velocity.y, -105);
     EXPECT_DOUBLE_EQ(p().maxVelocity.y, 105);
-    EXPECT_EQ(p()._double_jump, 2);  // no air jump after the bounce
+    EXPECT_EQ(p()._double_jump, Player::DoubleJump::USED);  // no air jump after the bounce
 }
 
 TEST_F(MeleeTest, UpAndShootSpinsInTheAirOncePerSecondOrLanding) {
@@ -204,7 +204,7 @@ TEST_F(MeleeTest, UpAndShootSpinsInTheAirOncePerSecondOrLanding) {
     EXPECT_EQ(boxes[0]->width, 24);
     EXPECT_NEAR(boxes[0]->alpha(), 0.2, 1e-9);
     lab->step(10);
-    EXPECT_EQ(p().attack_no, -1);  // four frames at 12 fps
+    EXPECT_EQ(p().attack, Player::Attack::NONE);  // four frames at 12 fps
 
     // Within the second after a spin, up and shoot dive kicks instead.
     tap({UP});

@@ -132,7 +132,7 @@ TEST(PlayerSprite, MeleeSomersaultsAfterTheDoubleJump) {
     lab.step();
     lab.hold({Globals::KEY_JUMP});
     lab.step(2);
-    EXPECT_EQ(p._double_jump, 2);
+    EXPECT_EQ(p._double_jump, Player::DoubleJump::USED);
     EXPECT_EQ(p.animation.name(), "spin");
 }
 
@@ -167,14 +167,14 @@ TEST(PlayerHealth, HurtDeathAndReset) {
     EXPECT_EQ(p.facing(), engine::side::RIGHT);
     EXPECT_TRUE(p._gun->exists);
     EXPECT_EQ(p._gun->x, 16);
-    EXPECT_EQ(p.attack_no, -1);
+    EXPECT_EQ(p.attack, Player::Attack::NONE);
 }
 
 TEST(PlayerHealth, ResetAfterADeathInADiveKickRestoresTheSpeedLimits) {
     Lab lab(floorRoom(), Globals::PLAYER_STING);
     Player& p = lab.player();
     lab.place(40, 10);
-    p.attack_no = 5;  // diving
+    p.attack = Player::Attack::DIVE_KICK;
     lab.step();
     EXPECT_DOUBLE_EQ(p.maxVelocity.y, 325);
     p.health = 1;

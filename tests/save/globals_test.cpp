@@ -23,13 +23,6 @@ using engine::Value;
 
 namespace {
 
-std::string slurp(const std::string& path) {
-    std::ifstream f(path, std::ios::binary);
-    std::stringstream ss;
-    ss << f.rdbuf();
-    return ss.str();
-}
-
 class GlobalsSave : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -125,7 +118,7 @@ TEST_F(GlobalsSave, ClearingLevelThreeFirstOnHardWritesNullsThenTrue) {
     Globals::CurrentDifficulty = 1;
     Globals::SaveGame(3);
     EXPECT_EQ(saved("levels"), "aahau3thh");
-    EXPECT_NE(slurp(file()).find("y6:levelsaahau3thh"), std::string::npos);
+    EXPECT_NE(testing_support::fileText(file()).find("y6:levelsaahau3thh"), std::string::npos);
     EXPECT_TRUE(Globals::levelCleared(1, 3));
     EXPECT_FALSE(Globals::levelCleared(1, 2));
     EXPECT_FALSE(Globals::levelCleared(0, 3));
@@ -196,7 +189,7 @@ TEST_F(GlobalsSave, PowerUpsGoThroughTheFileAsEscapedText) {
     EXPECT_FALSE(Globals::powerUpTaken(1, "7_8_5"));
     Globals::flushSave();
     EXPECT_EQ(Globals::saveData().get("Powerups0"), Value("by5|!|7_8_5y5|!|rangeh"));
-    EXPECT_NE(slurp(file()).find("y9:Powerups0y30:by5%7C!%7C7_8_5y5%7C!%7Crangeh"), std::string::npos);
+    EXPECT_NE(testing_support::fileText(file()).find("y9:Powerups0y30:by5%7C!%7C7_8_5y5%7C!%7Crangeh"), std::string::npos);
 
     Globals::staticInit();
     Globals::loadGame();
@@ -325,12 +318,12 @@ TEST_F(GlobalsSave, CorruptFileYieldsAFreshSlotAndIsKept) {
     Globals::loadGame();
     std::string err = testing::internal::GetCapturedStderr();
     EXPECT_NE(err.find("Could not unserialize SharedObject: "), std::string::npos);
-    EXPECT_EQ(slurp(file() + ".bad"), "oy6:levelsaah");
+    EXPECT_EQ(testing_support::fileText(file() + ".bad"), "oy6:levelsaah");
     EXPECT_FALSE(fs::exists(file()));
     EXPECT_TRUE(Globals::needsFirstRun());
     Globals::firstRunSetup();
     EXPECT_TRUE(fs::exists(file()));
-    EXPECT_EQ(slurp(file() + ".bad"), "oy6:levelsaah");
+    EXPECT_EQ(testing_support::fileText(file() + ".bad"), "oy6:levelsaah");
 }
 
 TEST_F(GlobalsSave, WrongShapedKeysReadAsDefaults) {
@@ -462,14 +455,7 @@ TEST_F(GlobalsSave, HandWrittenAndGameWrittenFilesLoadAlike) {
     EXPECT_EQ(Globals::saveData(), byGame);
 }
 
-TEST(GlobalsPlain, MatrixAndAngles) {
-    std::vector<std::vector<int>> grid{{1, 2}, {}, {3}};
-    auto copy = Globals::CloneMatrix(grid);
-    EXPECT_EQ(copy, grid);
-    copy[0][0] = 9;
-    EXPECT_EQ(grid[0][0], 1);
-    EXPECT_TRUE(Globals::CloneMatrix({}).empty());
-
+TEST(GlobalsPlain, Angles) {
     EXPECT_DOUBLE_EQ(Globals::angleBetweenPoints({0, 0}, {0, 10}), std::numbers::pi / 2);
     EXPECT_DOUBLE_EQ(Globals::angleBetweenPoints({0, 0}, {0, 10}, true), 90);
     EXPECT_DOUBLE_EQ(Globals::angleBetweenPoints({0, 0}, {-1, 0}), std::numbers::pi);

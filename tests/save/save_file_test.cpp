@@ -26,13 +26,6 @@ using engine::Value;
 
 namespace {
 
-std::string slurp(const std::string& path) {
-    std::ifstream f(path, std::ios::binary);
-    std::stringstream ss;
-    ss << f.rdbuf();
-    return ss.str();
-}
-
 void spit(const std::string& path, const std::string& text) {
     std::ofstream f(path, std::ios::binary | std::ios::trunc);
     f << text;
@@ -67,7 +60,7 @@ TEST_F(SaveFile, FlushWritesOneLineInTheStorageFolder) {
 
     s.data().set("volFX", Value(1.0));
     ASSERT_TRUE(s.flush());  // creates the folder
-    EXPECT_EQ(slurp(file_), "oy5:volFXd1g");
+    EXPECT_EQ(testing_support::fileText(file_), "oy5:volFXd1g");
     EXPECT_FALSE(fs::exists(file_ + ".tmp"));
 
     engine::Save again;
@@ -78,7 +71,7 @@ TEST_F(SaveFile, FlushWritesOneLineInTheStorageFolder) {
     local.bind("slot", "sub/dir");
     local.data().set("x", Value(1));
     ASSERT_TRUE(local.flush());
-    EXPECT_EQ(slurp(dir_ + "/store/sub/dir/slot.sol"), "oy1:xi1g");
+    EXPECT_EQ(testing_support::fileText(dir_ + "/store/sub/dir/slot.sol"), "oy1:xi1g");
 }
 
 TEST_F(SaveFile, EmptyFileIsAFreshSlot) {
@@ -115,13 +108,13 @@ TEST_F(SaveFile, UnreadableFileIsKeptAsideAndTheSlotStartsEmpty) {
         EXPECT_EQ(s.data(), Value::object());
         EXPECT_FALSE(fs::exists(file_));
         // Only the latest unreadable file is kept.
-        EXPECT_EQ(slurp(file_ + ".bad"), c.text);
+        EXPECT_EQ(testing_support::fileText(file_ + ".bad"), c.text);
 
         // The fresh slot saves normally and leaves the kept file alone.
         s.data().set("levels", Value::list());
         ASSERT_TRUE(s.flush());
-        EXPECT_EQ(slurp(file_), "oy6:levelsahg");
-        EXPECT_EQ(slurp(file_ + ".bad"), c.text);
+        EXPECT_EQ(testing_support::fileText(file_), "oy6:levelsahg");
+        EXPECT_EQ(testing_support::fileText(file_ + ".bad"), c.text);
     }
 }
 
@@ -130,7 +123,7 @@ TEST_F(SaveFile, FailedFlushKeepsTheOldFileAndTheDataInMemory) {
     s.bind("slot");
     s.data().set("levels", Value::list({Value(true)}));
     ASSERT_TRUE(s.flush());
-    const std::string good = slurp(file_);
+    const std::string good = testing_support::fileText(file_);
 
     // No file can be opened for the temporary copy: the write cannot even start.
     s.data().set("saved", Value(true));
@@ -144,7 +137,7 @@ TEST_F(SaveFile, FailedFlushKeepsTheOldFileAndTheDataInMemory) {
     setrlimit(RLIMIT_NOFILE, &oldFiles);
     EXPECT_FALSE(blocked);
     EXPECT_NE(testing::internal::GetCapturedStderr().find("Could not flush"), std::string::npos);
-    EXPECT_EQ(slurp(file_), good);
+    EXPECT_EQ(testing_support::fileText(file_), good);
     EXPECT_TRUE(s.data().has("saved"));
 
     // The disk fills up half-way through the write.
@@ -162,7 +155,7 @@ TEST_F(SaveFile, FailedFlushKeepsTheOldFileAndTheDataInMemory) {
     std::string err = testing::internal::GetCapturedStderr();
     EXPECT_FALSE(flushed);
     EXPECT_NE(err.find("Could not flush"), std::string::npos) << err;
-    EXPECT_EQ(slurp(file_), good);
+    EXPECT_EQ(testing_support::fileText(file_), good);
     EXPECT_FALSE(fs::exists(file_ + ".tmp"));
 
     // Nothing was lost: the next flush writes everything.
@@ -186,10 +179,10 @@ TEST_F(SaveFile, CrashBeforeTheRenameLeavesTheOldFile) {
     EXPECT_TRUE(next.bind("slot"));
     EXPECT_EQ(next.data(), s.data());
     EXPECT_FALSE(fs::exists(file_ + ".tmp.Ab12Cd"));
-    EXPECT_EQ(slurp(dir_ + "/store/other.sol.tmp.Ab12Cd"), "not ours");
+    EXPECT_EQ(testing_support::fileText(dir_ + "/store/other.sol.tmp.Ab12Cd"), "not ours");
     next.data().set("saved", Value(true));
     ASSERT_TRUE(next.flush());
-    EXPECT_EQ(slurp(file_), "oy12:MedalsEarnedai3hy5:savedtg");
+    EXPECT_EQ(testing_support::fileText(file_), "oy12:MedalsEarnedai3hy5:savedtg");
 }
 
 TEST_F(SaveFile, EraseDeletesTheFileButNotAKeptOne) {
@@ -241,15 +234,15 @@ TEST_F(SaveFile, AnUnreadableFileThatCannotBeMovedIsNeverWrittenOver) {
     EXPECT_FALSE(s.flush());
     std::string err = testing::internal::GetCapturedStderr();
     EXPECT_NE(err.find("will not be overwritten"), std::string::npos) << err;
-    EXPECT_EQ(slurp(file_), "damaged");
+    EXPECT_EQ(testing_support::fileText(file_), "damaged");
 
     // Once the way is clear, the next flush keeps it aside and saves.
     fs::remove_all(file_ + ".bad");
     testing::internal::CaptureStderr();
     EXPECT_TRUE(s.flush());
     testing::internal::GetCapturedStderr();
-    EXPECT_EQ(slurp(file_ + ".bad"), "damaged");
-    EXPECT_EQ(slurp(file_), "oy1:xi1g");
+    EXPECT_EQ(testing_support::fileText(file_ + ".bad"), "damaged");
+    EXPECT_EQ(testing_support::fileText(file_), "oy1:xi1g");
 }
 
 namespace {
@@ -343,7 +336,7 @@ TEST_F(SaveFile, ASaveTheGameMayNotReadIsNeitherMovedNorOverwritten) {
     const std::string err = testing::internal::GetCapturedStderr();
     EXPECT_EQ(result, 0) << err;
     chmod(file_.c_str(), 0644);
-    EXPECT_EQ(slurp(file_), "oy5:volFXd0.5g");
+    EXPECT_EQ(testing_support::fileText(file_), "oy5:volFXd0.5g");
     EXPECT_FALSE(fs::exists(file_ + ".bad"));
 }
 
@@ -360,10 +353,11 @@ TEST_F(SaveFile, ASymlinkedSaveIsWrittenThroughToItsTarget) {
     s.data().set("saved", Value(true));
     ASSERT_TRUE(s.flush());
     EXPECT_EQ(fs::read_symlink(file_), "../synced/real.sol");
-    EXPECT_EQ(slurp(target), "oy5:volFXd0.5y5:savedtg");
-    // The temporary file lay beside the target and became it.
-    EXPECT_EQ(filesIn(dir_ + "/synced"), std::vector<std::string>{"real.sol"});
-    EXPECT_EQ(filesIn(dir_ + "/store"), (std::vector<std::string>{"slot.sol", "slot.sol.lock"}));
+    EXPECT_EQ(testing_support::fileText(target), "oy5:volFXd0.5y5:savedtg");
+    // The temporary file lay beside the target and became it; the lock
+    // belongs to the target too.
+    EXPECT_EQ(filesIn(dir_ + "/synced"), (std::vector<std::string>{"real.sol", "real.sol.lock"}));
+    EXPECT_EQ(filesIn(dir_ + "/store"), std::vector<std::string>{"slot.sol"});
 
     // Erasing deletes the saved data, not the player's link; the next flush
     // writes through the dangling link again.
@@ -372,8 +366,88 @@ TEST_F(SaveFile, ASymlinkedSaveIsWrittenThroughToItsTarget) {
     EXPECT_FALSE(fs::exists(target));
     s.data().set("x", Value(1));
     ASSERT_TRUE(s.flush());
-    EXPECT_EQ(slurp(target), "oy1:xi1g");
+    EXPECT_EQ(testing_support::fileText(target), "oy1:xi1g");
     EXPECT_TRUE(fs::is_symlink(file_));
+}
+
+TEST_F(SaveFile, EveryPathToOneFileSharesItsLock) {
+    // One save file and the ways a player may reach it: a relative link, an
+    // absolute link, a linked folder, the file itself.
+    fs::create_directories(dir_ + "/real");
+    spit(dir_ + "/real/slot.sol", "oy5:volFXd0.5g");
+    fs::create_directories(dir_ + "/store");
+    fs::create_symlink("../real/slot.sol", file_);
+    fs::create_directories(dir_ + "/other");
+    fs::create_symlink(dir_ + "/real/slot.sol", dir_ + "/other/slot.sol");
+    fs::create_directory_symlink(dir_ + "/real", dir_ + "/alias");
+
+    engine::Save owner;  // through the relative link
+    ASSERT_TRUE(owner.bind("slot"));
+    EXPECT_FALSE(owner.memoryOnly());
+    EXPECT_TRUE(fs::exists(dir_ + "/real/slot.sol.lock"));
+    EXPECT_FALSE(fs::exists(file_ + ".lock"));
+
+    struct Case {
+        const char* name;
+        std::string folder;  // the second copy's storage folder
+    };
+    const Case cases[] = {
+        {"an absolute link", dir_ + "/other"},
+        {"a linked folder", dir_ + "/alias"},
+        {"the file itself", dir_ + "/real"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // A second copy of the game is a second process: within one, every
+        // slot of a file shares the lock it holds.
+        testing::internal::CaptureStderr();
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            engine::Save::setStorageFolder(c.folder);
+            engine::Save second;
+            second.bind("slot");
+            second.data().set("x", Value(1));
+            _exit(second.memoryOnly() && !second.flush() ? 0 : 1);
+        }
+        int status = 0;
+        waitpid(child, &status, 0);
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << err;
+        EXPECT_NE(err.find("another copy of the game is using"), std::string::npos) << err;
+    }
+    EXPECT_EQ(testing_support::fileText(dir_ + "/real/slot.sol"), "oy5:volFXd0.5g");  // no second copy wrote it
+
+    // Once the owner lets go, a copy started then owns the file, and the
+    // owner takes its lock again before it writes.
+    engine::Save::releaseLocks();
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        engine::Save::setStorageFolder(dir_ + "/other");
+        engine::Save next;
+        next.bind("slot");
+        const char owns = next.memoryOnly() ? 'n' : 'y';
+        if (write(ready[1], &owns, 1) != 1) _exit(1);
+        pause();  // holds the slot until the parent has tried to write
+        _exit(0);
+    }
+    close(ready[1]);
+    char owns = 0;
+    EXPECT_EQ(read(ready[0], &owns, 1), 1);
+    close(ready[0]);
+    EXPECT_EQ(owns, 'y');
+    owner.data().set("late", Value(true));
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(owner.flush());
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("took the slot"), std::string::npos);
+    kill(child, SIGTERM);
+    waitpid(child, nullptr, 0);
+    EXPECT_EQ(testing_support::fileText(dir_ + "/real/slot.sol"), "oy5:volFXd0.5g");
+    EXPECT_TRUE(owner.flush());  // the lock is free again: taken back, and the save written
+    EXPECT_EQ(testing_support::fileText(dir_ + "/real/slot.sol"), "oy5:volFXd0.5y4:latetg");
 }
 
 TEST_F(SaveFile, WhatTheReaderWouldRefuseIsNeverWritten) {
@@ -401,7 +475,7 @@ TEST_F(SaveFile, WhatTheReaderWouldRefuseIsNeverWritten) {
         s.data() = Value::object();
         s.data().set("levels", Value::list({Value(true)}));
         ASSERT_TRUE(s.flush());
-        const std::string good = slurp(file_);
+        const std::string good = testing_support::fileText(file_);
 
         s.data().set("it", c.value);
         testing::internal::CaptureStderr();
@@ -412,7 +486,7 @@ TEST_F(SaveFile, WhatTheReaderWouldRefuseIsNeverWritten) {
             EXPECT_NE(err.find("Could not flush"), std::string::npos) << err;
             EXPECT_NE(err.find(c.why), std::string::npos) << err;
             EXPECT_NE(err.find("the old file is kept"), std::string::npos) << err;
-            EXPECT_EQ(slurp(file_), good);
+            EXPECT_EQ(testing_support::fileText(file_), good);
             EXPECT_EQ(s.data().get("it"), c.value);  // still in memory
         } else {
             EXPECT_TRUE(flushed) << err;

@@ -55,11 +55,6 @@ TEST(Startup, LoadsTheSlotAndHonoursAStoredWindowedChoice) {
 
 namespace {
 
-std::string slurp(const std::string& path) {
-    std::ifstream f(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
-}
-
 std::string shellQuoted(const std::string& s) { return "'" + s + "'"; }
 
 // A prefix for a shell command that runs it under a memory limit: several
@@ -95,7 +90,7 @@ TEST(Startup, AnExpandingSaveIsRefusedWithinAMemoryLimit) {
     EXPECT_NE(r.err.find("Could not unserialize SharedObject: Data expands past the reader's budget"),
               std::string::npos)
         << r.err;
-    EXPECT_EQ(slurp(file + ".bad"), text);  // kept aside byte for byte
+    EXPECT_EQ(testing_support::fileText(file + ".bad"), text);  // kept aside byte for byte
     EXPECT_NE(r.out.find("\"type\":\"start\""), std::string::npos);
     fs::remove_all(home);
 }
@@ -123,11 +118,11 @@ TEST(Startup, ASecondCopyOfTheGamePlaysWithItsSavesInMemoryOnly) {
     EXPECT_NE(second.out.find("\"type\":\"save_memory_only\""), std::string::npos);
     const std::string wrote = "\"type\":\"save\",\"name\":\"KVDE-userData\",\"ok\":true";
     EXPECT_EQ(second.out.find(wrote), std::string::npos);  // it never wrote
-    EXPECT_NE(slurp(first).find(wrote), std::string::npos);
-    EXPECT_EQ(slurp(home + "/first.err").find("memory only"), std::string::npos);
+    EXPECT_NE(testing_support::fileText(first).find(wrote), std::string::npos);
+    EXPECT_EQ(testing_support::fileText(home + "/first.err").find("memory only"), std::string::npos);
 
     // Whatever step the first copy was stopped at, the file is whole...
-    auto read = engine::unserialize(slurp(file));
+    auto read = engine::unserialize(testing_support::fileText(file));
     ASSERT_TRUE(read.ok) << read.error;
     EXPECT_TRUE(read.value.get("saved").asBool());
     EXPECT_FALSE(fs::exists(file + ".bad"));

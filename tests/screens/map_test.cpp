@@ -167,7 +167,7 @@ TEST_F(WorldMap, ALevelStartsOnceWithTheChosenAgentAndDifficulty) {
     click(m.pathButtons()[1]->x + 1, m.pathButtons()[1]->y + 1);  // level 5 on the second map
     EXPECT_TRUE(m.changingScreen());
     // Nothing else is taken any more; the map switch still answers.
-    m.PathOneClick();
+    m.pathClick(0);
     m.toggleDiff();
     m.clickMedals();
     EXPECT_EQ(Globals::StartLevel, 4);

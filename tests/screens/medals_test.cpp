@@ -190,10 +190,11 @@ TEST_F(Medals, TheSoaksEndProbeLeavesFromTheLastRow) {
     tap(Globals::DEFAULT_KEYS_JUMP);
     for (int i = 0; i < Globals::MEDAL_COUNT - 1; ++i) tap(Globals::DEFAULT_KEYS_DOWN);
     ASSERT_EQ(UIControl::currentControl, Globals::MEDAL_COUNT - 1);
-    EXPECT_TRUE(soak::probe(game(), [&] {
+    EXPECT_EQ(soak::probe(game(), [&] {
         step();
         return true;
-    }));
+    }),
+              soak::Answer::KEYS);
     step(30);
     EXPECT_NE(menu(), nullptr);
 }

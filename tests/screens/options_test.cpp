@@ -2,14 +2,18 @@
 // clearing the saved data; the binding lists opened over the screen; Back.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
+#include "engine/gamepad.hpp"
+#include "engine/keyboard.hpp"
 #include "engine/log.hpp"
 #include "options_fixture.hpp"
 #include "screens/BtnConfig.hpp"
 #include "screens/ConfirmScreen.hpp"
 #include "screens/KeyConfig.hpp"
 #include "screens/SplashState.hpp"
+#include "soak.hpp"
 
 using namespace options_fixture;
 
@@ -223,4 +227,71 @@ TEST_F(Options, BackSavesAndReturnsToTheMapOnce) {
     ASSERT_NE(menu(), nullptr);
     EXPECT_EQ(menu()->phase(), MenuState::Phase::MAP);
     EXPECT_EQ(switches.names, std::vector<std::string>{"MenuState"});
+}
+
+namespace {
+// Bindings the lists accept (they check nothing) that leave the options'
+// cursor no key to move it: up and down on one key, so it moves both ways
+// at once, and right on the shoot key and left on the jump key, which
+// confirm instead. A soak's random rebinding once made these.
+void strandTheKeyboardCursor(bool leftStillMoves) {
+    Globals::KEY_BINDS[Globals::KEY_UP] = engine::key::RIGHT;
+    Globals::KEY_BINDS[Globals::KEY_DOWN] = engine::key::RIGHT;
+    if (leftStillMoves) return;
+    Globals::KEY_BINDS[Globals::KEY_RIGHT] = engine::key::C;
+    Globals::KEY_BINDS[Globals::KEY_SHOOT] = engine::key::C;
+    Globals::KEY_BINDS[Globals::KEY_JUMP] = engine::key::LEFT;
+}
+}  // namespace
+
+TEST_F(Options, BindingsThatStrandTheKeyboardCursorStillLeaveByBack) {
+    struct Case {
+        const char* name;
+        bool leftStillMoves;
+        // What the player does on the options screen.
+        std::function<void(ConfigState&)> leave;
+    };
+    const Case cases[] = {
+        {"the mouse on Back", false, [this](ConfigState& o) { clickOn(*o.buttons()[BACK]); }},
+        {"the pad: back from the first button to Back, then A", false,
+         [this](ConfigState&) {
+             const int pad = platform().connectPad();
+             for (int raw : {engine::pad::raw::DPAD_LEFT, engine::pad::raw::DPAD_LEFT, engine::pad::raw::A}) {
+                 platform().padButton(pad, raw, true);
+                 step(2);
+                 platform().padButton(pad, raw, false);
+                 step(2);
+             }
+         }},
+        {"the keyboard, while left still moves the cursor", true,
+         [this](ConfigState&) {
+             for (int key : {engine::key::LEFT, engine::key::LEFT, engine::key::X}) tap(key);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ConfigState& options = openOptions();
+        strandTheKeyboardCursor(c.leftStillMoves);
+        c.leave(options);
+        step(20);
+        ASSERT_NE(menu(), nullptr);
+        EXPECT_EQ(menu()->phase(), MenuState::Phase::MAP);
+        TearDown();
+        SetUp();
+    }
+}
+
+// The soak's end probe on such bindings: none of the keys it taps moves the
+// cursor, so it clicks the screen's buttons, Back first, as a player would.
+TEST_F(Options, TheSoaksEndProbeLeavesWithTheMouseWhenNoKeyCan) {
+    openOptions();
+    strandTheKeyboardCursor(false);
+    EXPECT_EQ(soak::probe(game(), [&] {
+        step();
+        return true;
+    }),
+              soak::Answer::MOUSE);
+    step(20);
+    ASSERT_NE(menu(), nullptr);
+    EXPECT_EQ(menu()->phase(), MenuState::Phase::MAP);
 }

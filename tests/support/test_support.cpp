@@ -105,14 +105,8 @@ ProcessResult runProcess(const std::string& command) {
     std::string full = command + " >" + outPath + " 2>" + errPath;
     int status = std::system(full.c_str());
     if (status != -1 && WIFEXITED(status)) r.exitCode = WEXITSTATUS(status);
-    auto slurp = [](const std::string& p) {
-        std::ifstream f(p, std::ios::binary);
-        std::stringstream ss;
-        ss << f.rdbuf();
-        return ss.str();
-    };
-    r.out = slurp(outPath);
-    r.err = slurp(errPath);
+    r.out = fileText(outPath);
+    r.err = fileText(errPath);
     std::remove(outPath.c_str());
     std::remove(errPath.c_str());
     rmdir(dir.c_str());
@@ -126,6 +120,13 @@ std::string makeTempDir() {
     char* d = mkdtemp(tmpl);
     if (!d) throw std::runtime_error("mkdtemp failed");
     return d;
+}
+
+std::string fileText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
 }
 
 }  // namespace testing_support

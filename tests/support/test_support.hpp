@@ -73,5 +73,7 @@ ProcessResult runProcess(const std::string& command);
 // The simulator's path and a fresh empty folder for its files.
 std::string simPath();
 std::string makeTempDir();
+// The whole content of a file ("" when it cannot be read).
+std::string fileText(const std::string& path);
 
 }  // namespace testing_support

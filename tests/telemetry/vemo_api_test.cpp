@@ -103,20 +103,27 @@ TEST_F(Telemetry, PlayerIdReplies) {
     struct Case {
         const char* name;
         std::string raw;
-        std::string stored;
+        std::string stored;  // "": none, and the id is asked for again at the next start
     };
     const Case cases[] = {
         {"an id", LoopbackServer::reply(200, "abc-123"), "abc-123"},
-        {"refused", LoopbackServer::reply(200, "1"), ""},
-        {"server error", LoopbackServer::reply(500, "abc"), ""},
-        {"a 3xx body is a reply", LoopbackServer::reply(302, "from-redirect"), "from-redirect"},
+        {"a UUID", LoopbackServer::reply(200, "123e4567-E89B-12d3-a456-426614174000"),
+         "123e4567-E89B-12d3-a456-426614174000"},
         {"chunked", LoopbackServer::chunkedReply(200, "chunk-id"), "chunk-id"},
         {"64 characters", LoopbackServer::reply(200, std::string(64, 'a')), std::string(64, 'a')},
+        {"refused", LoopbackServer::reply(200, "1"), ""},
+        {"a captive portal's page", LoopbackServer::reply(200, "<html><body>Please log in</body></html>"), ""},
+        {"a redirect's body", LoopbackServer::reply(302, "Moved"), ""},
+        {"an id in a redirect", LoopbackServer::reply(301, "from-redirect"), ""},
+        {"no content", LoopbackServer::reply(204, ""), ""},
+        {"server error", LoopbackServer::reply(500, "abc"), ""},
+        {"empty", LoopbackServer::reply(200, ""), ""},
         {"65 characters", LoopbackServer::reply(200, std::string(65, 'a')), ""},
         {"far over the reply cap", LoopbackServer::reply(200, std::string(100000, 'a')), ""},
         {"binary", LoopbackServer::reply(200, std::string("\x01id\0x", 5)), ""},
         {"a line end", LoopbackServer::reply(200, "id\n"), ""},
-        {"empty", LoopbackServer::reply(200, ""), ""},
+        {"a space", LoopbackServer::reply(200, "player 7"), ""},
+        {"other punctuation", LoopbackServer::reply(200, "id_7"), ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -126,6 +133,23 @@ TEST_F(Telemetry, PlayerIdReplies) {
         settle();
         EXPECT_EQ(Globals::guid(), c.stored);
     }
+}
+
+TEST_F(Telemetry, AStoredIdOfAnotherShapeIsNeitherSentNorKept) {
+    // An older game kept a portal's page as the id: it counts as none, so
+    // nothing is posted with it and the next start asks for a new one.
+    server.setDefaultReply(LoopbackServer::reply(200, "new-id"));
+    Globals::setGuid("<html><body>Please log in</body></html>");
+    EXPECT_EQ(Globals::guid(), "");
+    Globals::AddEvent("died", 1);
+    testing::internal::CaptureStderr();
+    VemoAPI::sendData();
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("missing guid"), std::string::npos);
+    EXPECT_TRUE(server.requests().empty());
+    EXPECT_EQ(*Globals::Events, (Events{{"died", 1}}));
+    VemoAPI::getGUID();
+    settle(&server, 1);
+    EXPECT_EQ(Globals::guid(), "new-id");
 }
 
 TEST_F(Telemetry, PostRepliesKeepOrClearTheRecords) {

@@ -3,6 +3,8 @@
 // start-up wiring.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "engine/renderer.hpp"
 #include "shell/ApplicationMain.hpp"
 #include "startup/Startup.hpp"
@@ -140,4 +142,46 @@ TEST(ScreenBorder, StartUpInstallsTheScaleModeAndTheBorder) {
     });
     EXPECT_EQ(rc, 0);
     EXPECT_TRUE(ran);
+}
+
+TEST(ScreenBorder, IsDrawnOnceAndShowsOnlyWhereTheViewLeavesTheWindowUncovered) {
+    // The border is drawn once into a picture of its own and copied where
+    // the window shows it; without render targets it is drawn every frame,
+    // all of it: the window must show the same pixels either way.
+    BorderGame b;
+    auto sameAsDrawnWhole = [&](const std::string& what) {
+        Renderer& r = b.hg.platform().renderer();
+        auto kept = r.readWindow();
+        r.setUseViewTarget(false);
+        b.hg.game().render();
+        auto whole = r.readWindow();
+        r.setUseViewTarget(true);
+        int differ = 0;
+        for (size_t i = 0; i < kept->pixels().size(); ++i) differ += kept->pixels()[i] != whole->pixels()[i];
+        EXPECT_EQ(differ, 0) << what;
+    };
+    const struct {
+        int w, h;
+        bool covered;
+    } sizes[] = {{1366, 768, false}, {1280, 960, true}, {1000, 500, false}, {960, 720, true}};
+    for (const auto& s : sizes) {
+        const std::string what = std::to_string(s.w) + "x" + std::to_string(s.h);
+        b.hg.platform().setWindowSize(s.w, s.h);
+        b.hg.steps(1);
+        b.hg.game().camera.bgColor = 0xFF000000;
+        Renderer& r = b.hg.platform().renderer();
+        b.hg.game().render();
+        // Drawn again unchanged: the view's background, its copy and at most four strips.
+        b.hg.game().render();
+        EXPECT_LE(r.drawCalls(), s.covered ? 2 : 6) << what;
+        sameAsDrawnWhole(what);
+    }
+    // New pixels in a tile make the border's picture again.
+    b.hg.platform().setWindowSize(1366, 768);
+    b.hg.steps(1);
+    b.hg.game().render();
+    b.border->_fillTile->fillRect(0, 0, 8, 8, 0xFF00FF00);
+    b.hg.game().render();
+    EXPECT_EQ(b.hg.platform().renderer().readWindow()->get(0, 0), 0xFF00FF00u);
+    sameAsDrawnWhole("a tile changed");
 }

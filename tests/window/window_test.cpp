@@ -4,10 +4,6 @@
 // with the SDL back end (software renderer) from its real start-up; the
 // window's pixels are read back from the X server itself.
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/prctl.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -26,6 +22,7 @@
 #include "startup/Startup.hpp"
 #include "shell/Main.hpp"
 #include "test_support.hpp"
+#include "xvfb.hpp"
 
 // X11 last: its macros (None, Bool, Status) would clash with the headers above.
 #include <SDL.h>
@@ -36,55 +33,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string findProgram(const std::string& name) {
-    const char* path = std::getenv("PATH");
-    std::string dirs = path ? path : "/usr/bin:/bin";
-    for (size_t start = 0; start <= dirs.size();) {
-        size_t end = dirs.find(':', start);
-        if (end == std::string::npos) end = dirs.size();
-        const std::string candidate = dirs.substr(start, end - start) + "/" + name;
-        if (access(candidate.c_str(), X_OK) == 0) return candidate;
-        start = end + 1;
-    }
-    return "";
-}
-
-// A child process, ended (TERM, then waited for) when the object goes.
-class Child {
-public:
-    Child() = default;
-    Child(const Child&) = delete;
-    Child& operator=(const Child&) = delete;
-    // argv[0] is the program's path; `keepFd` stays open in the child.
-    bool start(std::vector<std::string> argv, int keepFd = -1) {
-        pid_ = fork();
-        if (pid_ < 0) return false;
-        if (pid_ == 0) {
-            // Gone with the test, however it ends.
-            prctl(PR_SET_PDEATHSIG, SIGTERM);
-            std::vector<char*> args;
-            for (auto& a : argv) args.push_back(a.data());
-            args.push_back(nullptr);
-            // Quiet: the server and the window manager talk on stderr.
-            if (FILE* null = std::freopen("/dev/null", "w", stderr)) (void)null;
-            for (int fd = 3; fd < 256; ++fd)
-                if (fd != keepFd) close(fd);
-            execv(args[0], args.data());
-            _exit(127);
-        }
-        return true;
-    }
-    ~Child() {
-        if (pid_ <= 0) return;
-        kill(pid_, SIGTERM);
-        int status = 0;
-        waitpid(pid_, &status, 0);
-    }
-
-private:
-    pid_t pid_ = -1;
-};
 
 // Whether the root window names a running EWMH window manager.
 bool windowManagerRunning(Display* d) {
@@ -129,27 +77,15 @@ void PrintTo(const WindowCase& c, std::ostream* os) { *os << c.name; }
 class WindowTest : public ::testing::TestWithParam<WindowCase> {
 protected:
     void SetUp() override {
-        const std::string xvfb = findProgram("Xvfb");
-        ASSERT_FALSE(xvfb.empty()) << "Xvfb is not installed (./test.sh installs it through scripts/deps.sh)";
-        // The server picks a free display and writes its number to the pipe.
-        int fds[2];
-        ASSERT_EQ(pipe(fds), 0);
-        ASSERT_TRUE(server_.start({xvfb, "-displayfd", std::to_string(fds[1]), "-screen", "0", "1280x960x24",
-                                   "-nolisten", "tcp"},
-                                  fds[1]));
-        close(fds[1]);
-        std::string number;
-        char c = 0;
-        while (read(fds[0], &c, 1) == 1 && c != '\n') number += c;
-        close(fds[0]);
-        ASSERT_FALSE(number.empty()) << "Xvfb did not start";
-        display_ = ":" + number;
+        std::string error;
+        display_ = xvfb::start(server_, error);
+        ASSERT_FALSE(display_.empty()) << error;
         setenv("DISPLAY", display_.c_str(), 1);
         x_ = XOpenDisplay(display_.c_str());
         ASSERT_NE(x_, nullptr);
         XSetErrorHandler(countXError);
         if (GetParam().windowManager) {
-            const std::string openbox = findProgram("openbox");
+            const std::string openbox = xvfb::findProgram("openbox");
             ASSERT_FALSE(openbox.empty()) << "openbox is not installed (./test.sh installs it through scripts/deps.sh)";
             ASSERT_TRUE(wm_.start({openbox, "--sm-disable"}));
             ASSERT_TRUE(waitFor([&] { return windowManagerRunning(x_); }, 10)) << "the window manager did not start";
@@ -250,7 +186,7 @@ protected:
 
     std::string display_, home_;
     Display* x_ = nullptr;
-    Child server_, wm_;
+    xvfb::Child server_, wm_;
 };
 
 TEST_P(WindowTest, TheWholeViewShowsAtTheZoomOfTheRealWindow) {

@@ -1,9 +1,11 @@
 // korvenal-embed: turns the compiled content into data linked into the game.
 //
-//   korvenal-embed --content-dir DIR --registered FILE --placeholders DIR --out FILE.cpp --list FILE
+//   korvenal-embed --content-dir DIR --registered FILE --placeholders DIR --art-dir DIR
+//                  --out FILE.cpp --list FILE
 //       Every catalogue id is embedded: the file a content rule registered
 //       for it (DIR/<id>), or else a placeholder of the right type written
-//       under --placeholders. Writes a C++ source that links every file in
+//       under --placeholders (an image as large as its art source in
+//       --art-dir says). Writes a C++ source that links every file in
 //       with .incbin and indexes it by id, and a list "id<TAB>file" of what
 //       was embedded (the reproducibility check compares two builds by it).
 //
@@ -80,7 +82,7 @@ std::string cppQuoted(const std::string& s) {
 }
 
 int embed(const std::map<std::string, std::string>& args) {
-    for (const char* k : {"--content-dir", "--registered", "--placeholders", "--out", "--list"})
+    for (const char* k : {"--content-dir", "--registered", "--placeholders", "--art-dir", "--out", "--list"})
         if (!args.count(k)) fail(std::string("missing ") + k);
     const fs::path contentDir = fs::path(args.at("--content-dir")).lexically_normal();
     const fs::path placeholderDir = args.at("--placeholders");
@@ -114,7 +116,7 @@ int embed(const std::map<std::string, std::string>& args) {
         if (r != registered.end()) {
             file = r->second;
         } else {
-            placeholders::Result p = placeholders::make(e.id, e.type);
+            placeholders::Result p = placeholders::make(e.id, e.type, args.at("--art-dir"));
             if (!p.error.empty()) fail(p.error);
             file = placeholderDir / e.id;
             writeIfChanged(file, std::string(p.bytes.begin(), p.bytes.end()));

@@ -5,220 +5,17 @@
 
 #include <algorithm>
 #include <cstring>
+#include <fstream>
 #include <map>
+#include <sstream>
 
 namespace placeholders {
 
 namespace {
 
-// Image sizes from the asset inventory (docs/assets.md): the whole file, so
-// frame count x frame size for sheets. Sheets whose length the inventory
-// leaves open get the frames the game's code uses; images no code loads get
-// a plausible size.
-const std::map<std::string, Size>& imageSizes() {
-    static const std::map<std::string, Size> sizes = {
-        // Shell: interface images.
-        {"assets/images/ui_cursor.png", {10, 7}},
-        {"assets/images/tiny_blue_button.png", {12, 36}},
-        {"assets/images/config_button_big_cyan.png", {120, 42}},
-        {"assets/images/config_button_big_red.png", {120, 42}},
-        {"assets/images/config_button_big_green.png", {120, 42}},
-        {"assets/images/config_button_med_green.png", {80, 42}},
-        {"assets/images/config_button_med_cyan.png", {80, 42}},
-        {"assets/images/config_button_med_red.png", {80, 42}},
-        {"assets/images/config_button_small_green.png", {56, 42}},
-        {"assets/images/config_button_small_red.png", {56, 42}},
-        {"flixel/images/ui/button.png", {80, 60}},
-        {"flixel/images/logo/default.png", {16, 16}},
-        {"assets/images/border_fill.png", {32, 32}},
-        {"assets/images/border_v.png", {32, 32}},
-        {"assets/images/border_h.png", {32, 32}},
-        {"assets/images/corner.png", {32, 32}},
-        // Bitmap-font pages.
-        {"assets/bmfonts/intro_font-export.png", {47, 48}},
-        {"assets/bmfonts/zepto-font-8-export.png", {96, 64}},
-        {"assets/bmfonts/nokia-font-8-export.png", {64, 16}},
-        // Level: pickups, tiles, backdrops, particles.
-        {"assets/images/uparrow.png", {16, 8}},
-        {"assets/images/item_hud.png", {36, 12}},
-        {"assets/images/hearts.png", {30, 5}},
-        {"assets/images/b_upgrades.png", {36, 4}},
-        {"assets/images/treasure.png", {24, 8}},
-        {"assets/images/gun_upgrade.jpg", {72, 8}},
-        {"assets/images/porter.png", {48, 8}},
-        {"assets/images/HealthUp.png", {24, 8}},
-        {"assets/images/GunMessage.png", {60, 60}},
-        {"assets/images/BeamMessage.png", {40, 40}},
-        {"assets/images/GoldMessage.png", {40, 40}},
-        {"assets/images/healing.png", {24, 8}},
-        {"assets/images/tiles.png", {800, 8}},
-        {"assets/images/tileset_outside.png", {256, 8}},
-        {"assets/images/rocket_tiles.png", {1632, 8}},
-        {"assets/images/rocket_tiles_inside.png", {1168, 8}},
-        {"assets/images/factory_tiles.png", {1448, 8}},
-        {"assets/images/water2.png", {40, 8}},
-        {"assets/images/trees.png", {144, 48}},
-        {"assets/images/CaveBacks.jpg", {240, 8}},
-        {"assets/images/pipes_v.png", {32, 8}},
-        {"assets/images/pipes_h.png", {32, 8}},
-        {"assets/images/sparks.png", {4, 2}},
-        {"assets/images/break_dust.png", {4, 1}},
-        // Level: agents, shots, effects.
-        {"assets/images/guy.png", {168, 12}},
-        {"assets/images/yeti_suit.png", {168, 12}},
-        {"assets/images/guy_ninja.png", {168, 12}},
-        {"assets/images/beard_bro.png", {168, 12}},
-        {"assets/images/guy_captain.png", {168, 12}},
-        {"assets/images/bat_guy.png", {168, 12}},
-        {"assets/images/sting.png", {48, 84}},
-        {"assets/images/gun.png", {36, 12}},
-        {"assets/images/gun2.png", {36, 12}},
-        {"assets/images/gun_glow.png", {60, 12}},
-        {"assets/images/bubble.png", {72, 12}},
-        {"assets/images/new_bullets.png", {192, 8}},
-        {"assets/images/new_stars.png", {192, 8}},
-        {"assets/images/martial_hit.png", {120, 24}},
-        {"assets/images/power-meter.png", {54, 7}},
-        {"assets/images/bat.png", {32, 8}},
-        {"assets/images/ash.png", {3, 1}},
-        {"assets/images/FireySparks.png", {56, 8}},
-        {"assets/images/fireyFog.png", {160, 100}},
-        {"assets/images/rocket-fire.png", {400, 40}},
-        {"assets/images/splash.png", {96, 8}},
-        {"assets/images/shark_bubble.png", {40, 8}},
-        {"assets/images/splash_bubbles.png", {32, 8}},
-        // Enemies and bosses.
-        {"assets/images/enemy_bullet.png", {56, 8}},
-        {"assets/images/enemy_foot.png", {72, 12}},
-        {"assets/images/enemy_bomber.png", {96, 12}},
-        {"assets/images/enemy_robot.png", {112, 16}},
-        {"assets/images/enemy_assasin.png", {108, 12}},
-        {"assets/images/enemy_assasin_2.png", {108, 12}},
-        {"assets/images/enemy_flamer.png", {72, 12}},
-        {"assets/images/smoke.png", {24, 6}},
-        {"assets/images/turret.png", {40, 8}},
-        {"assets/images/spread_turret.png", {40, 8}},
-        {"assets/images/enemy_drone.png", {80, 16}},
-        {"assets/images/enemy_drone_bomber.png", {112, 16}},
-        {"assets/images/spikes.png", {8, 8}},
-        {"assets/images/lava.png", {32, 8}},
-        {"assets/images/EnemyLavaFalls.png", {16, 8}},
-        {"assets/images/lava_flow.png", {448, 64}},
-        {"assets/images/EffectSteam.png", {24, 8}},
-        {"assets/images/enemy_shuttle.png", {24, 8}},
-        {"assets/images/Fireball.png", {16, 8}},
-        {"assets/images/fish.png", {24, 8}},
-        {"assets/images/enemy_boss_2.png", {768, 64}},
-        {"assets/images/enemy_boss_2_head.png", {108, 27}},
-        {"assets/images/enemy_boss_2_body.png", {44, 22}},
-        {"assets/images/chunk.png", {16, 4}},
-        {"assets/images/BabySnake.png", {32, 8}},
-        {"assets/images/enemy_black_hand.png", {132, 12}},
-        {"assets/images/enemy_computer.png", {256, 64}},
-        {"assets/images/tiles_explode.png", {32, 8}},
-        {"assets/images/boss_leg4.png", {768, 105}},
-        {"assets/images/boss_leg3.png", {768, 105}},
-        {"assets/images/boss_arm2.png", {540, 135}},
-        {"assets/images/boss_arm.png", {180, 200}},
-        {"assets/images/boss_body.png", {320, 90}},
-        {"assets/images/boss_head.png", {295, 68}},
-        {"assets/images/boss_rocket.png", {64, 8}},
-        {"assets/images/boss_tile1.jpg", {64, 16}},
-        {"assets/images/boss_tile2.png", {128, 32}},
-        {"assets/images/boss_tile3.png", {128, 32}},
-        {"assets/images/eye_boss.png", {196, 28}},
-        {"assets/images/eye_boss_bar.png", {66, 8}},
-        {"assets/images/eye_boss_shell.png", {56, 28}},
-        {"assets/images/mini_eye.png", {64, 8}},
-        {"assets/images/shark-trunk.png", {60, 32}},
-        {"assets/images/shark-head.png", {54, 32}},
-        {"assets/images/shark-tail.png", {24, 16}},
-        {"assets/images/final-boss-torso.png", {136, 29}},
-        {"assets/images/final-boss-treads.png", {192, 16}},
-        {"assets/images/final-boss-head.png", {60, 28}},
-        {"assets/images/final-boss-stinger.png", {62, 28}},
-        {"assets/images/final-boss-tail-segment.png", {20, 10}},
-        {"assets/images/final-boss-tiles.png", {32, 8}},
-        // Screens.
-        {"assets/images/black_hand_title.jpg", {128, 128}},
-        {"assets/images/title_logo.png", {160, 120}},
-        {"assets/images/title_logo_shine.png", {1440, 120}},
-        {"assets/images/Map_mockup.png", {480, 174}},
-        {"assets/images/Map_path_mockup.png", {800, 87}},
-        {"assets/images/menu_frame.png", {160, 120}},
-        {"assets/images/menu_screen.png", {160, 120}},
-        {"assets/images/map_arrow.png", {24, 12}},
-        {"assets/images/path_button_green.png", {6, 18}},
-        {"assets/images/path_button_red.png", {6, 18}},
-        {"assets/images/path_button_grey.png", {6, 18}},
-        {"assets/images/next_map_button.png", {16, 32}},
-        {"assets/images/boss_rush_button.png", {16, 32}},
-        {"assets/images/diff_cover.png", {31, 30}},
-        {"assets/images/diff_display.png", {62, 30}},
-        {"assets/images/medals_button.png", {31, 42}},
-        {"assets/images/config_button.png", {31, 42}},
-        {"assets/images/close_button.png", {12, 36}},
-        {"assets/images/level_stars.png", {16, 8}},
-        {"assets/images/char_select.png", {32, 32}},
-        {"assets/images/char_frame.png", {20, 20}},
-        {"assets/images/vemo-logo-99x67.png", {99, 67}},
-        {"assets/images/vemo.png", {120, 39}},
-        {"assets/images/resume_button.png", {31, 42}},
-        {"assets/images/quit_button.png", {31, 42}},
-        {"assets/images/next_button.png", {31, 42}},
-        {"assets/images/complete.png", {160, 120}},
-        {"assets/images/badges.png", {192, 32}},
-        {"assets/images/transmission.png", {160, 120}},
-        {"assets/images/transmission_symbol.png", {27, 7}},
-        {"assets/images/commander.png", {48, 36}},
-        {"assets/images/antarctica_back.png", {38, 38}},
-        {"assets/images/antarctica.png", {38, 38}},
-        {"assets/images/transmission_scanline.png", {160, 120}},
-        {"assets/images/final_mountain_2.jpg", {960, 140}},
-        {"assets/images/rocket.png", {26, 39}},
-        {"assets/images/rocket_overlay.png", {24, 72}},
-        {"assets/images/smoke-top.png", {48, 24}},
-        {"assets/images/final_credit_3.png", {160, 140}},
-        {"assets/images/rocketing_guy.png", {27, 84}},
-        {"assets/images/endgame_screen.png", {160, 120}},
-        {"assets/images/flixel_tiny.png", {12, 12}},
-        {"assets/images/vemo-logo-tiny.png", {50, 50}},
-        {"assets/images/check.png", {16, 16}},
-        {"assets/images/letter_pointer.png", {7, 6}},
-        {"assets/images/score_pointer.png", {9, 9}},
-        {"assets/images/char_icon.png", {14, 7}},
-        // Registered but loaded by no code.
-        {"assets/images/Map_Overlay.png", {160, 87}},
-        {"assets/images/menu_display.jpg", {160, 120}},
-        {"assets/images/menu_frame-lg.png", {320, 240}},
-        {"assets/images/cursor.png", {8, 8}},
-        {"assets/images/cursor_big.png", {16, 16}},
-        {"assets/images/small_blue_button.png", {24, 36}},
-        {"assets/images/small_green_button.png", {24, 36}},
-        {"assets/images/KV-portrait.png", {16, 16}},
-        {"assets/images/sting_portrait.png", {16, 16}},
-        {"assets/images/blank.png", {8, 8}},
-        {"assets/images/backs.png", {64, 64}},
-        {"assets/images/top_border.png", {160, 8}},
-        {"assets/images/bottom_border.png", {160, 8}},
-        {"assets/images/left_border.png", {8, 120}},
-        {"assets/images/right_border.png", {8, 120}},
-        {"assets/images/break_tiles.png", {32, 8}},
-        {"assets/images/bullet.png", {8, 8}},
-        {"assets/images/bullet3.png", {8, 8}},
-        {"assets/images/explosion_parts.png", {32, 8}},
-        {"assets/images/flip-kick.png", {96, 24}},
-        {"assets/images/haduken.png", {32, 8}},
-        {"assets/images/pipe-parts.png", {64, 8}},
-        {"assets/images/snowy_mtns.png", {160, 120}},
-        {"assets/images/snowy_mtns2.png", {160, 120}},
-        {"assets/images/tiles_enemy.png", {64, 8}},
-        {"assets/images/treasure_tiles.png", {32, 8}},
-        {"assets/images/water.png", {32, 8}},
-        {"assets/images/water_tiles.png", {40, 8}},
-    };
-    return sizes;
-}
+// A font page that no content rule made: its placeholder descriptor has no
+// glyphs, so any page will do.
+constexpr Size FONT_PAGE{8, 8};
 
 // Grid sizes in cells (columns x rows) by grid set. The older drafts
 // (Map-2-02, Map-2-03, Map-3-01, Map-3-02) and the whole-room exports take
@@ -297,7 +94,7 @@ std::string fontDescriptor(const std::string& id) {
     // The page file is the descriptor's own name with ".png".
     std::string base = id.substr(id.find_last_of('/') + 1);
     base = base.substr(0, base.size() - 4) + ".png";
-    Size page = imageSize(id.substr(0, id.size() - 4) + ".png").value_or(Size{8, 8});
+    const Size page = FONT_PAGE;
     return "<?xml version=\"1.0\"?>\n"
            "<font>\n"
            "  <info face=\"placeholder\" size=\"8\" bold=\"0\" italic=\"0\" charset=\"\" unicode=\"1\" stretchH=\"100\" "
@@ -321,10 +118,27 @@ std::string fontDescriptor(const std::string& id) {
 
 }  // namespace
 
-std::optional<Size> imageSize(const std::string& id) {
-    auto it = imageSizes().find(id);
-    if (it == imageSizes().end()) return std::nullopt;
-    return it->second;
+std::optional<Size> artSize(const std::string& source) {
+    std::istringstream lines(source);
+    std::string line;
+    while (std::getline(lines, line)) {
+        std::istringstream words(line);
+        std::string command;
+        Size size;
+        if (!(words >> command) || command != "size") continue;
+        if (words >> size.width >> size.height && size.width > 0 && size.height > 0) return size;
+        return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+std::optional<Size> imageSize(const std::string& id, const std::string& artDir) {
+    if (startsWith(id, "assets/bmfonts/")) return FONT_PAGE;
+    std::ifstream in(artDir + "/" + id + ".txt", std::ios::binary);
+    if (!in) return std::nullopt;
+    std::ostringstream text;
+    text << in.rdbuf();
+    return artSize(text.str());
 }
 
 std::optional<Size> gridSize(const std::string& id) {
@@ -447,14 +261,15 @@ std::string zeroGrid(int columns, int rows) {
     return grid;
 }
 
-Result make(const std::string& id, engine::AssetType type) {
+Result make(const std::string& id, engine::AssetType type, const std::string& artDir) {
     Result r;
     auto text = [&r](const std::string& s) { r.bytes.assign(s.begin(), s.end()); };
     switch (type) {
         case engine::AssetType::IMAGE: {
-            auto size = imageSize(id);
+            auto size = imageSize(id, artDir);
             if (!size) {
-                r.error = "no placeholder size for image \"" + id + "\"";
+                r.error = "no placeholder size for image \"" + id + "\": its art source " + artDir + "/" + id +
+                          ".txt is missing or has no 'size W H' line";
                 break;
             }
             r.bytes = endsWith(id, ".jpg") ? jpeg(size->width, size->height) : png(size->width, size->height);

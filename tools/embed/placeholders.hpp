@@ -18,8 +18,12 @@ struct Size {
     int width = 0, height = 0;
 };
 
-// The size of an image id's file; nothing when the table does not know it.
-std::optional<Size> imageSize(const std::string& id);
+// The size an art source (content/art/<id>.txt) gives its image: its
+// 'size W H' line; nothing when it has none.
+std::optional<Size> artSize(const std::string& source);
+// The size of an image id's file, read from its art source under `artDir`
+// (a font page: any small page); nothing when there is no such source.
+std::optional<Size> imageSize(const std::string& id, const std::string& artDir);
 // The cells (columns x rows) of a map text id's grids; nothing when unknown.
 std::optional<Size> gridSize(const std::string& id);
 
@@ -28,7 +32,8 @@ struct Result {
     Bytes bytes;
     std::string error;
 };
-Result make(const std::string& id, engine::AssetType type);
+// Images take their size from their art source under `artDir`.
+Result make(const std::string& id, engine::AssetType type, const std::string& artDir);
 
 // Building blocks, exposed for the tool's own checks.
 Bytes png(int width, int height);

@@ -618,20 +618,38 @@ void checkBossRoom(const RoomData& d, const Space& space, std::vector<Problem>& 
             if (!d.enemy.allZero()) add(out, d, -1, -1, "boss-room", "the snake's lair holds no enemies");
             break;
         case 7:
-            // Soldiers drop in at both sides; the machine stands in the middle.
+            // Soldiers arrive at both sides with their feet at y 112, on the
+            // floor along row 14, whose top lies above the boss meter at the
+            // foot of the view; the machine stands in the middle.
             for (int c : {1, 23}) {
                 if (d.enemy.at(c, 13)) add(out, d, c, 13, "boss-room", "soldiers arrive here: keep the cell empty");
-                mustBeFree(c, 12, c, 14, "arriving soldiers need free cells");
+                mustBeFree(c, 12, c, 13, "arriving soldiers need free cells");
             }
-            mustBeSolid(1, 15, cols - 2, 15, "the black hand's room needs a floor along row 15");
-            mustBeFree(9, 9, 15, 14, "the machine stands here: keep it open");
+            mustBeSolid(1, 14, cols - 2, 14, "the black hand's room needs a floor along row 14");
+            mustBeFree(9, 9, 15, 13, "the machine stands here: keep it open");
             break;
-        case 3:
+        case 3: {
             for (int r = 5; r <= 24; ++r)
                 if (d.enemy.at(2, r)) add(out, d, 2, r, "boss-room", "comets arrive here: keep the cell empty");
-            mustBeFree(1, 1, cols - 1, 25, "the final chase needs an open room");
+            // The mech's own screen hides the room's tiles, so a wall inside
+            // would stand there unseen. Blocks are drawn in front of it; its
+            // walk breaks those its box reaches, from row 6 down.
+            bool hiddenWall = false, lowBlock = false;
+            for (int r = 1; r <= 25; ++r)
+                for (int c = 1; c <= cols - 1; ++c) {
+                    const int w = d.wall.at(c, r);
+                    if (!hiddenWall && w > 0 && w >= d.firstSolid) {
+                        add(out, d, c, r, "boss-room", "the final chase needs an open room: its walls are unseen");
+                        hiddenWall = true;
+                    }
+                    if (!lowBlock && r >= 6 && d.brk.at(c, r) > 0) {
+                        add(out, d, c, r, "boss-room", "the mech breaks blocks from row 6 down: keep them above");
+                        lowBlock = true;
+                    }
+                }
             mustBeSolid(cols, 0, cols, d.wall.rows() - 1, "the final chase needs a wall in the extra column");
             break;
+        }
         case 4: {
             // The eye drops out of its shell at x 70-98 and lies on the floor below.
             int floor = -1;

@@ -45,12 +45,14 @@ const std::map<int, RoomRules>& table() {
         add(15, 60, 60, {1, 4, 5, 6}, join({span(1, 4), span(6, 9), {12, 15, 17}}), {5});
         add(16, 120, 16, {1}, {1, 4, 7, 8, 9, 11, 12, 15}, {});
         add(17, 25, 16, {}, {15}, {});
-        add(18, 25, 28, {}, {}, {});
+        // The final chase: a lift and a ledge of blocks by the mech's head.
+        add(18, 25, 28, {5}, {}, {10});
         m[18].wallCols = 26;
         // Level 4: the rocket.
         add(19, 48, 200, {1, 2, 5, 6}, join({span(1, 4), span(7, 9)}), {});
-        add(20, 48, 115, {1, 5}, join({{1, 2, 4}, span(7, 10)}), {});
-        add(21, 21, 16, {}, {}, {});
+        add(20, 48, 115, {1, 4, 5}, join({{1, 2, 4}, span(7, 10)}), {});
+        // The eye's chamber: lifts up to the catwalks at the eye's height.
+        add(21, 21, 16, {5}, {}, {});
         // Level 5: the moon's surface.
         add(22, 200, 15, {1, 4, 5, 6}, join({span(1, 4), span(6, 10), {17}}), {1, 5});
         add(23, 64, 32, {1, 2, 5}, join({span(1, 4), {7, 9, 18, 19}}), {1, 2, 4}, {1, 2});

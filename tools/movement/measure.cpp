@@ -127,7 +127,7 @@ int riseSteps(int character) {
     int rises = 0;
     for (int s = 0; s < 60; ++s) {
         lab.step();
-        if (lab.player()._jump_counter > 0) ++rises;
+        if (lab.player().rising()) ++rises;
         else if (s > 0) break;
     }
     return rises;

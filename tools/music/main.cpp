@@ -1,6 +1,12 @@
 // music: renders a track from its text score and encodes it as Ogg Vorbis.
 //
 //   music SCORE.txt OUT.ogg [--wav OUT.wav]
+//   music --stats SCORE.txt
+//
+// --stats renders nothing: it prints one line a song entry, what the
+// section holds (how a track's sections contrast is read from it):
+//
+//   section NAME start SECONDS length SECONDS density NOTES_A_SECOND pitch MEAN_MIDI channels N
 //
 // A score (see content/music/README.md for the whole language):
 //
@@ -36,8 +42,20 @@
 #include "music/score.hpp"
 
 int main(int argc, char** argv) {
+    if (argc == 3 && std::string(argv[1]) == "--stats") {
+        try {
+            for (const auto& st : music::sectionStats(music::arrange(music::parseScore(argv[2]))))
+                std::printf("section %s start %.3f length %.3f density %.2f pitch %.1f channels %d\n",
+                            st.section.pattern.c_str(), st.section.start, st.section.length, st.notesPerSecond,
+                            st.meanPitch, st.channels);
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "music: %s\n", e.what());
+            return 1;
+        }
+        return 0;
+    }
     if (argc != 3 && !(argc == 5 && std::string(argv[3]) == "--wav")) {
-        std::fprintf(stderr, "usage: music SCORE.txt OUT.ogg [--wav OUT.wav]\n");
+        std::fprintf(stderr, "usage: music SCORE.txt OUT.ogg [--wav OUT.wav] | music --stats SCORE.txt\n");
         return 2;
     }
     try {

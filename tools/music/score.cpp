@@ -439,24 +439,24 @@ void renderNote(const Instrument& in, const Note& n, double cutAfter, std::vecto
 
 }  // namespace
 
-Rendered render(const Score& sc) {
+Arrangement arrange(const Score& sc) {
     const double spb = 60.0 / sc.tempo;
     // Collect every channel's notes over the whole song.
-    std::map<std::string, std::vector<Note>> channels;
-    std::vector<std::string> channelOrder;
-    double beat = 0, loopBeat = 0;
+    Arrangement a;
+    double beat = 0;
     bool loopFound = false;
     for (const SongEntry& e : sc.song) {
         if (!loopFound && e.pattern == sc.loopStart) {
-            loopBeat = beat;
+            a.loopBeat = beat;
             loopFound = true;
         }
         const Pattern* p = nullptr;
         for (const auto& q : sc.patterns)
             if (q.name == e.pattern) p = &q;
         const double beats = double(p->bars) * sc.meter;
+        a.sections.push_back({e.pattern, beat * spb, beats * spb});
         for (const std::string& ch : p->channelOrder) {
-            if (!channels.count(ch)) channelOrder.push_back(ch);
+            if (!a.channels.count(ch)) a.channelOrder.push_back(ch);
             const std::string where = sc.path + ": pattern " + p->name + " (line " + std::to_string(p->line) +
                                       "), channel " + ch;
             const int inst = findInstrument(sc, ch);
@@ -465,12 +465,52 @@ Rendered render(const Score& sc) {
             const std::string text = expandRepeats(where, p->text.at(ch), pos, 0);
             if (pos < p->text.at(ch).size()) fail(where, "a ')' without '('");
             MmlReader r(sc, where, text, inst, drums, drums ? 0 : e.transpose);
-            const double got = r.read(beat, channels[ch]);
+            const double got = r.read(beat, a.channels[ch]);
             if (std::fabs(got - beats) > 1e-6)
                 fail(where, "holds " + std::to_string(got) + " beats, the pattern " + std::to_string(beats));
         }
         beat += beats;
     }
+    a.beats = beat;
+    for (auto& [name, notes] : a.channels)
+        std::sort(notes.begin(), notes.end(), [](const Note& x, const Note& y) { return x.start < y.start; });
+    return a;
+}
+
+std::vector<SectionStats> sectionStats(const Arrangement& a) {
+    std::vector<SectionStats> out;
+    for (const Section& s : a.sections) {
+        SectionStats st;
+        st.section = s;
+        double pitchSum = 0;
+        int pitched = 0, notes = 0;
+        for (const auto& [name, list] : a.channels) {
+            bool sounds = false;
+            for (const Note& n : list) {
+                if (n.start < s.start - 1e-9 || n.start >= s.start + s.length - 1e-9) continue;
+                sounds = true;
+                ++notes;
+                if (n.drum || n.segments.empty()) continue;
+                for (double f : n.segments.front().freqs) {
+                    pitchSum += 69 + 12 * std::log2(f / 440.0);
+                    ++pitched;
+                }
+            }
+            st.channels += sounds ? 1 : 0;
+        }
+        st.notesPerSecond = s.length > 0 ? notes / s.length : 0;
+        st.meanPitch = pitched ? pitchSum / pitched : 0;
+        out.push_back(st);
+    }
+    return out;
+}
+
+Rendered render(const Score& sc) {
+    const double spb = 60.0 / sc.tempo;
+    Arrangement arrangement = arrange(sc);
+    auto& channels = arrangement.channels;
+    const auto& channelOrder = arrangement.channelOrder;
+    const double beat = arrangement.beats, loopBeat = arrangement.loopBeat;
     Rendered r;
     r.frames = std::size_t(std::lround(beat * spb * RATE));
     r.loopStartFrame = std::size_t(std::lround(loopBeat * spb * RATE));
@@ -481,8 +521,7 @@ Rendered render(const Score& sc) {
     std::vector<double> left(r.frames, 0.0), right(r.frames, 0.0);
     std::uint32_t seed = 1;
     for (const std::string& ch : channelOrder) {
-        auto& notes = channels[ch];
-        std::sort(notes.begin(), notes.end(), [](const Note& a, const Note& b) { return a.start < b.start; });
+        const auto& notes = channels[ch];
         std::vector<double> buf(r.frames, 0.0);
         // What follows the last note when the track loops: the first note
         // of the loop, one loop later.

@@ -72,7 +72,32 @@ struct Rendered {
     std::size_t loopStartFrame = 0;
 };
 
+// The song laid out: each channel's notes in time order, and where each
+// song entry (a section) starts.
+struct Section {
+    std::string pattern;
+    double start = 0, length = 0;  // seconds
+};
+struct Arrangement {
+    std::map<std::string, std::vector<Note>> channels;
+    std::vector<std::string> channelOrder;  // as first heard
+    std::vector<Section> sections;
+    double beats = 0, loopBeat = 0;
+};
+
+// What a section holds, from its notes: how busy it is (note and drum
+// starts a second, a chord counted once), how high it sits (the mean MIDI
+// pitch of its pitched notes, a chord's notes each counted) and how many
+// channels play in it.
+struct SectionStats {
+    Section section;
+    double notesPerSecond = 0, meanPitch = 0;
+    int channels = 0;
+};
+
 Score parseScore(const std::string& path);
+Arrangement arrange(const Score& score);
+std::vector<SectionStats> sectionStats(const Arrangement& arrangement);
 Rendered render(const Score& score);
 void encodeOgg(const std::string& path, const Rendered& r, const Score& score);
 

@@ -27,18 +27,28 @@ CONFIG (JSON):
              bottom, firing, then sink firing, on the spot or swimming along
              (the melee agent's plans always swim)
   agent      0 the gun agent's plans (default), 1 the melee agent's
+  react      {near, far} or {gap: [lo, hi]}: also a plan that picks its keys
+             step by step from the boss's box (React, below)
+  aim        [w, near, far, top, bottom]: a plan that ends with the agent's
+             attacks level with the boss's box (they span y+top to y+bottom of
+             the agent's box) and the box near..far pixels away gains w
+  home       [x, y, w]: the agent's post (e.g. a lift's top by the boss); a plan
+             loses w per pixel it ends away from it, so a fight that can deal no
+             damage for a while goes back there rather than wander
   max, max_restarts  decisions and replays at most
 
-Prints every decision, then OK (the boss's health is 0) or FAIL. The lines are
+Prints every decision, then OK (the boss's health is 0 with the agent alive) or
+FAIL. The lines are
 written every ten decisions and at the end, so a long search can be cut. The
 gun agent's plans hold C (it fires whenever the gun is ready); the melee
-agent's tap it (a strike needs a release) and add dive kicks and swimming.
+agent's tap it (a strike needs a release; landed hits fill its power meter),
+dive kick, spin at the top of a jump (UP+C) and swim.
 """
 import json
 import sys
 import time
 
-from search import Sim, to_lines
+from search import Sim, rule_out, to_lines
 
 
 def plans(H, updraft, swim=False):
@@ -57,6 +67,9 @@ def plans(H, updraft, swim=False):
         P['W' + k] = [(d + '+C', 45), (o, 1), ('C', H - 46)]
         if updraft:
             P['U' + k] = [('UP+' + d + '+C', H)]
+            # Drop out of a lift for a while, shooting, then ride it again.
+            for n in (15, 30, 60):
+                P['DU%d' % n + k] = [('C', n), ('UP+' + d + '+C', H - n)]
         if swim:
             # In water the agent rises only while jump is held from the
             # bottom (or a floor) on, and sinks once it lets go: rise for a
@@ -81,6 +94,20 @@ def taps(hold, n, on=3, off=3):
     return seq
 
 
+def strikes(keys, n, every=12):
+    """Presses of C every `every` steps for n steps, holding `keys` (or nothing) in between."""
+    seq, left = [], n
+    while left > 0:
+        press = min(3, left)
+        seq.append(((keys + '+C') if keys != '-' else 'C', press))
+        left -= press
+        if left > 0:
+            rest = min(every - 3, left)
+            seq.append((keys, rest))
+            left -= rest
+    return seq
+
+
 def melee_plans(H, updraft, swim=False):
     """The melee agent's patterns: strikes on the spot, running strikes, a
     jump and a dive kick, a double jump and a dive kick, a jump or a double
@@ -101,8 +128,69 @@ def melee_plans(H, updraft, swim=False):
         P['XS' + k] = [(d, 1)] + taps('X', H - 1)
         if updraft:
             P['U' + k] = taps('UP+' + d, H)
+            # Ride a lift up, step off its top toward d and strike.
+            for n in (40, 80):
+                P['UU%d' % n + k] = [('UP', n), (d, 6)] + taps('-', H - n - 6)
+        # slower strikes, runs out and back, a plain jump, a double jump, the spin
+        P['R30' + k] = [(d, 30)] + strikes('-', H - 30)
+        P['RB' + k] = [(d, 20), (o, 1)] + strikes('-', H - 21)
+        P['M' + k] = [(d, H)]
+        P['Jp' + k] = [(d + '+X', 15), (d, H - 15)]
+        P['D' + k] = [(d + '+X', 12), (d, 4), (d + '+X', 12), (d, H - 28)]
+        P['SP' + k] = [(d, 1), ('X', 10), ('UP+C', 3), ('-', H - 14)]
     P['W'] = [('-', H)]
     return P
+
+
+class React:
+    """A plan that picks its keys step by step from the state line: the agent
+    faces the boss's box, keeps level with it at a distance and attacks (the
+    gun agent shoots, the melee agent strikes), and jumps over it when it comes
+    near (a boss that homes in on the agent at its own height, as the black
+    hand does over a bridge). It keeps no memory: in the air it holds on the
+    way it flies."""
+
+    def __init__(self, n, near=14, far=36, melee=False, gap=None):
+        self.n, self.near, self.far, self.melee, self.gap = n, near, far, melee, gap
+
+    def first(self, n):
+        return React(n, self.near, self.far, self.melee, self.gap)
+
+    def keep(self, state, attack):
+        """Keeps the agent's side `gap` pixels off the box's near side, facing
+        it (a held attack keeps the facing while it backs off), and attacks."""
+        lo, hi = self.gap
+        x, left, right = state['x'], state['tx'], state['tx'] + state['tw']
+        toward, away, gap = ('LEFT', 'RIGHT', x - right) if x >= right - 2.5 else ('RIGHT', 'LEFT', left - (x + 5))
+        step = int(state['step'])
+        if gap < lo:
+            return away + '+C'
+        if gap > hi:
+            return toward
+        if self.melee:
+            return toward + '+C' if step % 8 < 3 else toward
+        return toward if step % 25 == 0 else 'C'
+
+    def keys(self, state):
+        attack = '' if self.melee else '+C'
+        if not state.get('floor', 1):
+            way = 'RIGHT' if state['vx'] > 0 else 'LEFT' if state['vx'] < 0 else ''
+            held = '+'.join(k for k in (way, 'X' if state['vy'] < 0 else '') if k)
+            return (held + attack) if held else (attack[1:] or '-')
+        if state.get('tw', 0) <= 0:
+            return attack[1:] or '-'
+        if self.gap:
+            return self.keep(state, attack)
+        dx = state['tx'] + state['tw'] / 2 - (state['x'] + 2.5)
+        face = 'RIGHT' if dx > 0 else 'LEFT'
+        if abs(dx) < self.near:
+            return face + '+X'  # over it, the way it comes from
+        if abs(dx) > self.far:
+            return face + attack
+        step = int(state['step'])
+        if self.melee:
+            return face + '+C' if step % 12 < 3 else face
+        return face if step % 25 == 0 else 'C'  # a held shot keeps the facing
 
 
 def cut(seq, n):
@@ -135,6 +223,11 @@ class Fight:
         self.boss_w, self.health_w = cfg.get('boss_w', 100), cfg.get('health_w', 1500)
         make = melee_plans if cfg.get('agent', 0) == 1 else plans
         self.plans = make(self.H, cfg.get('updraft', False), cfg.get('swim', False))
+        if cfg.get('react'):
+            r = cfg['react']
+            self.plans['AI'] = React(self.H, r.get('near', 14), r.get('far', 36), cfg.get('agent', 0) == 1,
+                                     r.get('gap'))
+        self.home, self.aim = cfg.get('home'), cfg.get('aim')
         self.log = []  # the (keys, steps) played since `from`
         self.marks = []  # len(log) before each decision
         self.chosen = []  # the plan chosen at each decision
@@ -148,20 +241,40 @@ class Fight:
         lines, end = to_lines(self.log, self.cfg['from'])
         return Sim(self.sim_path, self.args, self.base + lines, end)
 
-    def play(self, seq):
+    def play(self, seq, played=None):
+        """Plays a plan (a list of (keys, steps) or a React) and appends what
+        it played to `played`; it stops at a death or the boss's fall."""
         state = self.sim.state
-        for keys, k in seq:
+        steps = ((seq.keys, 1) for _ in range(seq.n)) if isinstance(seq, React) else iter(seq)
+        for keys, k in steps:
+            if callable(keys):
+                keys = keys(state)
             state = self.sim.run(keys, k)
-            if state['deaths'] > self.deaths0 or state['boss'] <= 0:
+            if played is not None:
+                played.append((keys, k))
+            if state['deaths'] > self.deaths0 or state['boss'] <= 0 or state['health'] <= 0:
                 break
         return state
 
     def score(self, state):
-        if state['deaths'] > self.deaths0:
+        # Dead, or dying (its health gone before its death is traced): a boss
+        # that falls meanwhile does not count, the death wins.
+        if state['deaths'] > self.deaths0 or state['health'] <= 0:
             return -1e9
         if state['boss'] <= 0:
             return 1e9 - state['step']
-        return -self.boss_w * state['boss'] + self.health_w * state['health']
+        s = -self.boss_w * state['boss'] + self.health_w * state['health']
+        if self.home:
+            hx, hy, w = self.home
+            s -= w * (abs(state['x'] - hx) + abs(state['y'] - hy))
+        if self.aim and state.get('tw', 0) > 0:
+            w, near, far, top, bottom = self.aim
+            x, y = state['x'], state['y']
+            level = y + top < state['ty'] + state['th'] and y + bottom > state['ty']
+            gap = max(state['tx'] - (x + 5), x - (state['tx'] + state['tw']))
+            if level and near <= gap <= far:
+                s += w
+        return s
 
     def candidates(self):
         cands = dict(self.plans)
@@ -173,11 +286,7 @@ class Fight:
 
     def back(self, i, why):
         j = max(0, i - self.cfg.get('back', 5))
-        self.bans.setdefault(j, set())
-        if j < len(self.chosen):
-            self.bans[j].add(self.chosen[j])
-        for k in [k for k in self.bans if k > j]:
-            del self.bans[k]
+        rule_out(self.bans, self.chosen, j)
         if j < len(self.marks):
             self.log = self.log[:self.marks[j]]
         self.marks, self.chosen, self.rest = self.marks[:j], self.chosen[:j], None
@@ -213,17 +322,21 @@ class Fight:
                 self.back(i, 'DEATH')
                 continue
             score, name = tried[0]
-            now, self.rest = cut(cands[name], self.C)
+            if isinstance(cands[name], React):
+                now, self.rest = cands[name].first(self.C), None
+            else:
+                now, self.rest = cut(cands[name], self.C)
             self.marks.append(len(self.log))
             self.chosen.append(name)
-            state = self.play(now)
-            self.log.extend(now)
+            played = []
+            state = self.play(now, played)
+            self.log.extend(played)
             print('%4d %-4s score=%11.1f step=%d x=%.0f y=%.0f health=%d boss=%g t=%.0f' % (
                 i, name, score, state['step'], state['x'], state['y'], state['health'], state['boss'],
                 time.time() - t0), flush=True)
             if i % 10 == 0:
                 self.save()
-            if state['boss'] <= 0:
+            if state['boss'] <= 0 and state['health'] > 0:
                 return True
             if state['deaths'] > self.deaths0 or state['health'] < self.cfg.get('floor', 2):
                 if self.restarts >= max_restarts:

@@ -18,6 +18,9 @@ CONFIG (JSON):
              y < 0 measures x only
   target     the room number to reach, "clear" (a level_clear event) or
              "waypoints" (the last waypoint: a search in stages)
+  through    the target counts only after every waypoint (a detour, e.g. to
+             a pickup, that passes the exit on the way); reaching it sooner
+             rules the choice out
   dirs       the directions to try, default ["RIGHT", "LEFT"]
   up         also try UP, UP+RIGHT and UP+LEFT (ladders, lifts)
   door       also try a tap of UP (doors that open on it)
@@ -26,12 +29,17 @@ CONFIG (JSON):
   health_w, kill_w, beam, max   weights, the choices looked at twice, decisions
   boss_w     the weight of the boss's health (a fight: each point it loses
              counts boss_w), default 0
-  hurt_w     the cost of each hit the agent takes, shield or god or not
-             (health alone does not see a hit under --god, and a search that
-             only weighs health may settle where it is hit again and again),
-             default 0
-  wp_first   the target counts only once every waypoint is passed (a pickup
-             off the way to the door: otherwise the door wins), default false
+  hurt_w     the cost of each hit the agent takes, shield or god or not (health
+             alone does not see a hit under --god, and a search that only weighs
+             health may settle where it is hit again and again, or take a hit that
+             a heart later makes good); default 0
+  below_w    the cost of each pixel the agent is below the next waypoint's y
+             (more than 4), so a jump that falls short into a pit beside a
+             ledge does not score as nearly there; default 0
+  back       go back this many decisions (ruling out the macro chosen there)
+             instead of giving up, after a death, after more than `max_hurts`
+             hits, or after `patience` decisions (default 25) without reaching
+             a waypoint; a long room is then searched along dense waypoints
   out        the script file the found lines are written to (from `from` on)
 
 Prints every decision, then OK or FAIL with the last state. The lines found are
@@ -82,6 +90,11 @@ class Sim:
         words = line.split()
         state = {k: float(v) for k, v in zip(STATE_KEYS, words[1:])}
         state['screen'] = words[len(STATE_KEYS) + 1] if len(words) > len(STATE_KEYS) + 1 else '-'
+        # In a boss's room: its state and the box its hits land on.
+        extra = words[len(STATE_KEYS) + 2:]
+        state['boss_state'] = extra[0] if extra else '-'
+        for k, v in zip(('tx', 'ty', 'tw', 'th'), extra[1:]):
+            state[k] = float(v)
         return state
 
     def _send(self, command):
@@ -142,7 +155,7 @@ def macros_for(agent, dirs=('RIGHT', 'LEFT')):
 
 class Searcher:
     def __init__(self, sim, waypoints, target, macros, step_piece=5, health_w=2500, kill_w=150, beam=5,
-                 verbose=True, boss_w=0, hurt_w=0, wp_first=False):
+                 verbose=True, boss_w=0, hurt_w=0, below_w=0, through=False):
         self.sim = sim
         self.wp = waypoints
         self.target = target
@@ -155,9 +168,10 @@ class Searcher:
         self.kill_w = kill_w
         self.boss_w = boss_w
         self.hurt_w = hurt_w
+        self.below_w = below_w
+        self.through = through
         self.beam = beam
         self.verbose = verbose
-        self.wp_first = wp_first
 
     @staticmethod
     def dist(state, x, y):
@@ -169,26 +183,29 @@ class Searcher:
         return wpi
 
     def reached(self, state, wpi=None):
-        if self.wp_first and (self.wpi if wpi is None else wpi) < len(self.wp):
-            return False
         if self.target == 'clear':
             return state['clears'] > 0
         if self.target == 'waypoints':
             return (self.wpi if wpi is None else wpi) >= len(self.wp)
         return self.target is not None and state['room'] == self.target
 
+    def early(self, state, wpi):
+        """The target reached before the waypoints that must come first."""
+        return self.through and wpi < len(self.wp) and self.reached(state)
+
     def score(self, state, wpi):
-        if state['deaths'] > self.deaths0:
+        if state['deaths'] > self.deaths0 or self.early(state, wpi):
             return -1e9
         if self.reached(state, wpi):
             return 1e8 - state['step']
-        if self.wp_first and state['room'] == self.target:
-            return -1e8  # through the door before the pickup: as bad as a death
         s = wpi * 1000.0
         if wpi < len(self.wp):
-            s -= self.dist(state, self.wp[wpi][0], self.wp[wpi][1])
-        return (s + self.health_w * state['health'] + self.kill_w * state['kills'] - self.boss_w * state['boss'] -
-                self.hurt_w * state['hurts'])
+            x, y = self.wp[wpi][0], self.wp[wpi][1]
+            s -= self.dist(state, x, y)
+            if y >= 0 and state['y'] > y + 4:
+                s -= self.below_w * (state['y'] - y - 4)
+        s -= self.hurt_w * state['hurts']
+        return s + self.health_w * state['health'] + self.kill_w * state['kills'] - self.boss_w * state['boss']
 
     def play(self, seq, wpi, record=False):
         state = self.sim.state
@@ -241,8 +258,88 @@ class Searcher:
             if state['deaths'] > self.deaths0:
                 print('DIED')
                 return False
+            if self.early(state, self.wpi):
+                print('LEFT EARLY')
+                return False
             if self.reached(state):
                 return True
+        return False
+
+
+def rule_out(bans, chosen, j):
+    """Going back to decision j: what was chosen there is ruled out there, and
+    what was ruled out later is free again."""
+    bans.setdefault(j, set())
+    if j < len(chosen):
+        bans[j].add(chosen[j])
+    for k in [k for k in bans if k > j]:
+        del bans[k]
+
+
+class BackSearcher(Searcher):
+    """The greedy search that goes back instead of giving up: after a death,
+    after more hits than `max_hurts`, or after `patience` decisions without
+    reaching a waypoint, it returns `back` decisions, rules out the macro chosen
+    there and plays on from a replay of what was kept."""
+
+    def __init__(self, restart, back=4, max_hurts=1000, patience=25, max_restarts=300, **kw):
+        self.restart_sim = restart  # (script lines, serve step) -> Sim
+        self.back_n, self.max_hurts, self.patience, self.max_restarts = back, max_hurts, patience, max_restarts
+        super().__init__(restart([], 0), **kw)
+        self.hurts0 = self.sim.state['hurts']
+        self.marks, self.chosen, self.bans, self.restarts = [], [], {}, 0
+        self.progress = 0  # the decision at which the last waypoint was reached
+
+    def decide(self):
+        banned = self.bans.get(len(self.marks), set())
+        saved = self.macros
+        self.macros = {k: v for k, v in saved.items() if k not in banned} or saved
+        try:
+            return super().decide()
+        finally:
+            self.macros = saved
+
+    def back(self, i, why):
+        j = max(0, i - self.back_n)
+        rule_out(self.bans, self.chosen, j)
+        if j < len(self.marks):
+            self.log, self.wpi = self.log[:self.marks[j][0]], self.marks[j][1]
+        self.marks, self.chosen = self.marks[:j], self.chosen[:j]
+        self.progress = j
+        self.sim.close()
+        self.sim = self.restart_sim(self.log, 1)
+        self.restarts += 1
+        print(why, 'back to', j, 'ruled out', sorted(self.bans[j]), 'step', self.sim.state['step'], flush=True)
+
+    def go(self, max_decisions=200):
+        while len(self.marks) < max_decisions:
+            i = len(self.marks)
+            score, name, then = self.decide()
+            self.marks.append((len(self.log), self.wpi))
+            self.chosen.append(name)
+            before = self.wpi
+            state, self.wpi = self.play(self.macros[name], self.wpi, record=True)
+            if self.wpi > before:
+                self.progress = i + 1
+            if self.verbose:
+                print('%4d %-4s ->%-4s score=%9.1f step=%d room=%d x=%.0f y=%.0f health=%d wp=%d/%d deaths=%d '
+                      'hurts=%d kills=%d' % (i, name, then, score, state['step'], state['room'], state['x'],
+                                             state['y'], state['health'], self.wpi, len(self.wp), state['deaths'],
+                                             state['hurts'], state['kills']), flush=True)
+            if self.reached(state) and not self.early(state, self.wpi) and state['deaths'] <= self.deaths0:
+                return True
+            why = None
+            if state['deaths'] > self.deaths0 or self.early(state, self.wpi):
+                why = 'DIED'
+            elif state['hurts'] - self.hurts0 > self.max_hurts:
+                why = 'HURT'
+            elif i + 1 - self.progress >= self.patience:
+                why = 'STUCK'
+            if why:
+                if self.restarts >= self.max_restarts:
+                    return False
+                # Stuck: go back from where the last waypoint was reached.
+                self.back(self.progress if why == 'STUCK' else i, why)
         return False
 
 
@@ -278,18 +375,30 @@ def main(path):
         macros['D'] = [('UP', 4)]
     for name, seq in cfg.get('extra_macros', {}).items():
         macros[name] = [tuple(x) for x in seq]
-    searcher = Searcher(sim, [tuple(w) for w in cfg['wp']], cfg.get('target'), macros,
-                        health_w=cfg.get('health_w', 2500), kill_w=cfg.get('kill_w', 150), beam=cfg.get('beam', 5),
-                        boss_w=cfg.get('boss_w', 0), hurt_w=cfg.get('hurt_w', 0),
-                        wp_first=cfg.get('wp_first', False))
+    weights = dict(health_w=cfg.get('health_w', 2500), kill_w=cfg.get('kill_w', 150), beam=cfg.get('beam', 5),
+                   boss_w=cfg.get('boss_w', 0), hurt_w=cfg.get('hurt_w', 0), below_w=cfg.get('below_w', 0),
+                   through=cfg.get('through', False))
+    waypoints = [tuple(w) for w in cfg['wp']]
+    if cfg.get('back'):
+        sim.close()
+
+        def restart(log, _):
+            lines, end = to_lines(log, cfg['from'])
+            return Sim(cfg.get('sim', 'build-test/korvenal-sim'), cfg['args'].split(), prefix + lines, end)
+
+        searcher = BackSearcher(restart, back=cfg['back'], max_hurts=cfg.get('max_hurts', 1000),
+                                patience=cfg.get('patience', 25), waypoints=waypoints, target=cfg.get('target'),
+                                macros=macros, **weights)
+    else:
+        searcher = Searcher(sim, waypoints, cfg.get('target'), macros, **weights)
     for keys, n in cfg.get('opening', []):
         searcher.play([(keys, n)], searcher.wpi, record=True)
     ok = searcher.go(cfg.get('max', 200))
     lines, end = to_lines(searcher.log, cfg['from'])
-    print('OK' if ok else 'FAIL', 'end step', end, sim.state)
+    print('OK' if ok else 'FAIL', 'end step', end, searcher.sim.state)
     with open(cfg['out'], 'w') as f:
         f.write('\n'.join(lines) + '\n')
-    sim.close()
+    searcher.sim.close()
     return 0 if ok else 1
 
 

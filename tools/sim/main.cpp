@@ -3,23 +3,25 @@
 // steps that write a screenshot (or every N steps with --draw-every N): the
 // game's state never depends on drawing, so the trace is the same either way.
 #define SDL_MAIN_HANDLED
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
-#include <cctype>
+#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <ctime>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <map>
 #include <memory>
-#include <optional>
 #include <set>
 #include <sstream>
-#include <cerrno>
-#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
@@ -32,6 +34,7 @@
 #include "engine/log.hpp"
 #include "engine/platform/headless/headless_platform.hpp"
 #include "engine/renderer.hpp"
+#include "engine/save.hpp"
 #include "engine/sound.hpp"
 #include "level/Enemy.hpp"
 #include "level/EnemyCatalogue.hpp"
@@ -44,168 +47,13 @@
 #include "shell/Main.hpp"
 #include "startup/StartPoints.hpp"
 #include "startup/Startup.hpp"
-#include "sim_script.hpp"
+#include "options.hpp"
 #include "serve.hpp"
+#include "sim_script.hpp"
 #include "soak.hpp"
+#include "window_platform.hpp"
 
 namespace {
-
-const char* USAGE =
-    "usage: korvenal-sim [--start splash|menu|map|level:L|rush|intro|halfway|credits] [--character 0|1] [--difficulty 0|1]\n"
-    "                    [--frames N] [--seed S] [--script FILE] [--shot STEP:FILE.png]... [--zoom Z]\n"
-    "                    [--trace FILE|-] [--bench] [--draw-every N] [--flush-save STEP]... [--room R]\n"
-    "                    [--boss-health H] [--god] [--save FILE] [--hit-boss DAMAGE:EVERY]\n"
-    "                    [--trace-agent N] [--still-enemies] [--place C,R] [--audio none|recording]\n"
-    "                    [--soak SEED] [--soak-inputs play|all] [--god-rooms R,R,...] [--serve STEP]\n";
-
-struct Shot {
-    long step;  // -1: the last step; with a screen, steps after it first opened
-    std::string file;
-    // A state or overlay class (e.g. "VictoryScreen"): the shot is taken
-    // `step` steps after it first became the innermost screen.
-    std::string screen;
-    bool taken = false;
-};
-
-struct Options {
-    StartOptions start;
-    long frames = 60;
-    std::optional<unsigned long long> seed;
-    std::string script;
-    std::vector<Shot> shots;
-    int zoom = 1;
-    std::string trace;
-    bool bench = false;
-    long drawEvery = 0;  // 0: only for screenshots
-    std::set<long> flushes;
-    std::optional<double> bossHealth;
-    std::optional<int> room;
-    std::string save;
-    bool god = false;
-    // --god-rooms: the agent takes no damage in these rooms only; each
-    // change is traced (`god`), so a run shows where it could not be hurt.
-    std::set<int> godRooms;
-    // --hit-boss: damage dealt to the boss every `every` steps.
-    double hitDamage = 0;
-    long hitEvery = 0;
-    // Every this many steps, the agent's place in the trace (0: never).
-    long agentEvery = 0;
-    bool stillEnemies = false;
-    // The agent's cell (column, row) after the first step: standing in it.
-    std::optional<std::pair<int, int>> place;
-    // --soak: random input from this seed in place of a script, with the
-    // soak's checks after every step and its probe at the end.
-    std::optional<std::uint64_t> soak;
-    // --serve: from this step on, keys come from commands on standard input (serve.hpp).
-    std::optional<long> serve;
-    soak::Inputs soakInputs = soak::Inputs::PLAY;
-    // --audio recording: sounds go to an output that plays nothing and
-    // remembers them (each start is traced as `sound`); none: no device.
-    bool recordAudio = false;
-};
-
-[[noreturn]] void usageError(const std::string& msg) {
-    std::fprintf(stderr, "korvenal-sim: %s\n%s", msg.c_str(), USAGE);
-    std::exit(2);
-}
-
-long parseNumber(const std::string& s, const char* what, long lo, long hi) {
-    char* end = nullptr;
-    errno = 0;
-    long v = std::strtol(s.c_str(), &end, 10);
-    if (s.empty() || *end || errno || v < lo || v > hi) usageError(std::string("bad ") + what + " \"" + s + "\"");
-    return v;
-}
-
-// A random seed: any whole number that fits 64 bits.
-std::uint64_t parseSeed(const std::string& s, const char* what) {
-    char* end = nullptr;
-    errno = 0;
-    const unsigned long long v = std::strtoull(s.c_str(), &end, 10);
-    if (s.empty() || *end || errno) usageError(std::string("bad ") + what + " \"" + s + "\"");
-    return v;
-}
-
-Options parseArgs(int argc, char** argv) {
-    Options o;
-    auto need = [&](int& i) -> std::string {
-        if (i + 1 >= argc) usageError(std::string("missing value after ") + argv[i]);
-        return argv[++i];
-    };
-    for (int i = 1; i < argc; ++i) {
-        std::string a = argv[i];
-        if (a == "--start") o.start.start = need(i);
-        else if (a == "--character") o.start.character = static_cast<int>(parseNumber(need(i), "character", 0, 1));
-        else if (a == "--difficulty") o.start.difficulty = static_cast<int>(parseNumber(need(i), "difficulty", 0, 1));
-        else if (a == "--frames") o.frames = parseNumber(need(i), "frame count", 0, 100000000);
-        else if (a == "--seed") o.seed = parseSeed(need(i), "seed");
-        else if (a == "--script") o.script = need(i);
-        else if (a == "--shot") {
-            std::string s = need(i);
-            auto colon = s.find(':');
-            if (colon == std::string::npos || colon + 1 >= s.size()) usageError("bad shot \"" + s + "\" (STEP:FILE.png)");
-            std::string st = s.substr(0, colon), screen;
-            // NAME+N: N steps after the state or overlay NAME first opened.
-            if (const auto plus = st.find('+'); plus != std::string::npos && plus > 0 && std::isalpha(static_cast<unsigned char>(st[0]))) {
-                screen = st.substr(0, plus);
-                st = st.substr(plus + 1);
-            }
-            // Relative to where the simulator was started: the game moves into
-            // its own folder when it starts.
-            std::error_code ec;
-            std::filesystem::path file = std::filesystem::absolute(s.substr(colon + 1), ec);
-            if (ec) usageError("bad shot file \"" + s.substr(colon + 1) + "\"");
-            if (!screen.empty() && st == "end") usageError("bad shot \"" + s + "\" (NAME+STEPS:FILE.png)");
-            o.shots.push_back({st == "end" ? -1 : parseNumber(st, "shot step", 0, 100000000), file.string(), screen});
-        } else if (a == "--zoom") o.zoom = static_cast<int>(parseNumber(need(i), "zoom", 1, 16));
-        else if (a == "--trace") o.trace = need(i);
-        else if (a == "--bench") o.bench = true;
-        else if (a == "--draw-every") o.drawEvery = parseNumber(need(i), "draw interval", 1, 100000000);
-        else if (a == "--flush-save") o.flushes.insert(parseNumber(need(i), "flush step", 0, 100000000));
-        else if (a == "--room") o.room = static_cast<int>(parseNumber(need(i), "room", 0, 41));
-        else if (a == "--save") o.save = need(i);
-        else if (a == "--boss-health") o.bossHealth = double(parseNumber(need(i), "boss health", 2, 100000));
-        else if (a == "--god") o.god = true;
-        else if (a == "--god-rooms") {
-            std::stringstream list(need(i));
-            for (std::string r; std::getline(list, r, ',');)
-                o.godRooms.insert(static_cast<int>(parseNumber(r, "god room", 0, 41)));
-        }
-        else if (a == "--hit-boss") {
-            std::string s = need(i);
-            auto colon = s.find(':');
-            if (colon == std::string::npos) usageError("bad boss hits \"" + s + "\" (DAMAGE:EVERY)");
-            o.hitDamage = double(parseNumber(s.substr(0, colon), "boss hit damage", 1, 100000));
-            o.hitEvery = parseNumber(s.substr(colon + 1), "boss hit interval", 1, 100000000);
-        }
-        else if (a == "--still-enemies") o.stillEnemies = true;
-        else if (a == "--place") {
-            const std::string v = need(i);
-            const std::size_t comma = v.find(',');
-            if (comma == std::string::npos) usageError("bad place \"" + v + "\" (COLUMN,ROW)");
-            o.place = {static_cast<int>(parseNumber(v.substr(0, comma), "place column", 0, 1000)),
-                       static_cast<int>(parseNumber(v.substr(comma + 1), "place row", 0, 1000))};
-        }
-        else if (a == "--soak") o.soak = parseSeed(need(i), "soak seed");
-        else if (a == "--serve") o.serve = parseNumber(need(i), "serve step", 0, 100000000);
-        else if (a == "--soak-inputs") {
-            std::string s = need(i);
-            if (s == "play") o.soakInputs = soak::Inputs::PLAY;
-            else if (s == "all") o.soakInputs = soak::Inputs::ALL;
-            else usageError("bad soak inputs \"" + s + "\" (play or all)");
-        } else if (a == "--audio") {
-            std::string s = need(i);
-            if (s != "none" && s != "recording") usageError("bad audio output \"" + s + "\" (none|recording)");
-            o.recordAudio = s == "recording";
-        }
-        else if (a == "--trace-agent") o.agentEvery = parseNumber(need(i), "agent trace period", 1, 100000000);
-        else if (a == "--help" || a == "-h") {
-            std::fputs(USAGE, stdout);
-            std::exit(0);
-        } else usageError("unknown option \"" + a + "\"");
-    }
-    return o;
-}
 
 // Enters room R of the running level: at its start cell, or at its first
 // door when it has no start cell. False with the reason when the game is not
@@ -297,12 +145,31 @@ void traceAgent(const Player& p) {
 std::string serveState(engine::Game& game, const ServeSession& serve, long step) {
     std::string screen = "-";
     for (const engine::State* s = game.state(); s; s = s->subState().get()) screen = s->className();
-    const Player* p = dynamic_cast<PlayState*>(game.state()) ? PlayState::_p.get() : nullptr;
-    char buf[512];
-    std::snprintf(buf, sizeof buf, "%ld %d %.2f %.2f %.2f %.2f %g %ld %ld %ld %ld %.2f %d %s", step,
-                  PlayState::_current_room, p ? p->x : 0.0, p ? p->y : 0.0, p ? p->velocity.x : 0.0,
-                  p ? p->velocity.y : 0.0, p ? double(p->health) : 0.0, serve.deaths, serve.hurts, serve.kills, serve.clears,
-                  Globals::boss_health, p && ((p->touching | p->wasTouching) & engine::side::FLOOR) ? 1 : 0, screen.c_str());
+    const bool level = dynamic_cast<PlayState*>(game.state()) != nullptr;
+    const Player* p = level ? PlayState::_p.get() : nullptr;
+    // The room's boss (listed first) and the box its hits land on, so a
+    // fight's search can tell where to stand.
+    std::string bossState = "-";
+    const Enemy* target = nullptr;
+    const RoomDef* def = level ? PlayState::currentDef() : nullptr;
+    if (def && def->Boss != -1 && PlayState::_room && !PlayState::_room->enemies.empty()) {
+        Enemy* boss = PlayState::_room->enemies.front().get();
+        if (auto* fight = dynamic_cast<BossFight*>(boss)) {
+            bossState = fight->bossStateName();
+            target = fight->hitTarget();
+        } else {
+            target = boss;
+        }
+        if (target && (!target->alive || !target->exists)) target = nullptr;
+    }
+    char buf[640];
+    std::snprintf(buf, sizeof buf, "%ld %d %.2f %.2f %.2f %.2f %g %ld %ld %ld %ld %.2f %d %s %s %.2f %.2f %.2f %.2f",
+                  step, PlayState::_current_room, p ? p->x : 0.0, p ? p->y : 0.0, p ? p->velocity.x : 0.0,
+                  p ? p->velocity.y : 0.0, p ? double(p->health) : 0.0, serve.deaths, serve.hurts, serve.kills,
+                  serve.clears, Globals::boss_health,
+                  p && ((p->touching | p->wasTouching) & engine::side::FLOOR) ? 1 : 0, screen.c_str(),
+                  bossState.c_str(), target ? target->x : 0.0, target ? target->y : 0.0,
+                  target ? target->width : 0.0, target ? target->height : 0.0);
     return buf;
 }
 
@@ -379,28 +246,54 @@ void soakSummary(std::uint64_t seed, long steps, long levelSteps, const soak::Ch
                 p.roomEnemies, p.tweens, p.timers, p.sounds, p.voices, answered.c_str());
 }
 
-// Copies the save text at `from` into the slot's file in the run's storage
-// folder; an error message, or "" when done.
-std::string installSave(engine::Platform& platform, const std::string& from) {
-    std::ifstream in(from, std::ios::binary);
-    if (!in) return "cannot read the save \"" + from + "\"";
-    std::stringstream text;
-    text << in.rdbuf();
+// Puts the save text in place as the slot's file in the run's storage
+// folder, under the slot's lock (a game playing from the same folder owns
+// its file); an error message, or "" when done.
+std::string installSave(engine::Platform& platform, const std::string& text) {
     platform.setPackage(ApplicationMain::package());
     const std::string folder = platform.storagePath();
     if (folder.empty()) return "no storage folder for the save";
+    // The game keeps this lock when it binds the slot.
+    engine::Save::setStorageFolder(folder);
+    std::string why;
+    if (!engine::Save::claim(Globals::SAVE_NAME, "", why)) return "--save: the save slot is in use: " + why;
     const std::string to = folder + (folder.back() == '/' ? "" : "/") + Globals::SAVE_NAME + ".sol";
-    std::ofstream out(to, std::ios::binary | std::ios::trunc);
-    out << text.str();
-    out.close();
-    if (!out) return "cannot write the save \"" + to + "\"";
+    // Never waits on what stands in the file's place (a FIFO would block).
+    const int fd = ::open(to.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0644);
+    struct stat st {};
+    bool ok = fd >= 0 && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::ftruncate(fd, 0) == 0;
+    for (std::size_t done = 0; ok && done < text.size();) {
+        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        ok = n > 0;
+        if (ok) done += static_cast<std::size_t>(n);
+    }
+    if (fd >= 0 && ::close(fd) != 0) ok = false;
+    if (!ok) return "cannot write the save \"" + to + "\"";
     return "";
+}
+
+// Beside a real window's shot FILE.png, FILE.resampled: the view rectangles of
+// the images drawn rotated or scaled in it, one "x y w h" a line.
+bool writeResampled(const std::vector<engine::IntRect>& rects, const std::string& shot) {
+    std::ofstream out(std::filesystem::path(shot).replace_extension(".resampled"), std::ios::trunc);
+    for (const engine::IntRect& r : rects) out << r.x << ' ' << r.y << ' ' << r.w << ' ' << r.h << '\n';
+    out.close();
+    return bool(out);
 }
 
 // Processor time used by the whole process so far, in seconds.
 double cpuSeconds() {
     timespec t{};
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+// Processor time used by this thread so far, in seconds: what a step or a
+// draw costs, which a loaded machine does not inflate as it does the wall clock.
+double threadSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
     return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
 }
 
@@ -423,20 +316,371 @@ struct Timing {
     }
 };
 
-}  // namespace
 
-int main(int argc, char** argv) {
-    Options opt = parseArgs(argc, argv);
-    try {
-        StartPoints::select(opt.start);
-    } catch (const std::exception& e) {
-        usageError(e.what());
+// What a run found, for its end: its failures, how a soak ended, its timings.
+struct Outcome {
+    bool shotFailed = false, roomFailed = false, soakFailed = false, windowFailed = false;
+    long stepsRun = 0;
+    // How the soak's end went: "yes" (the game answered a key of its probe),
+    // "mouse" (a click on a button, when no key did), "quit" (the game asked
+    // to end), "no".
+    std::string answered = "no";
+    // Steps of the soak's own input played in a level (the end's probe left out).
+    long soakLevelSteps = -1;
+    Timing stepTime, drawTime;
+    long steadySteps = 0, draws = 0;
+    double runSeconds = 0, runCpuSeconds = 0;
+};
+
+// The steps of one run, phase by phase: the script's (or the server's)
+// input, the game's step, the screens that opened, what the options do after
+// a step, and the draw with its shots; then a soak's end.
+class Stepper {
+public:
+    using Clock = std::chrono::steady_clock;
+
+    Stepper(Options& opt, const SimScript& script, ServeSession* serve, engine::HeadlessPlatform& platform,
+            WindowPlatform* window, engine::Game& game, soak::Checker& checker, engine::RecordingAudioOutput& recorder,
+            Outcome& out)
+        : opt_(opt), script_(script), serve_(serve), platform_(platform), window_(window), game_(game), checker_(checker),
+          recorder_(recorder), out_(out),
+          // A script that names pad inputs plugs in one virtual pad before the first step.
+          pad_(script.usesPad() ? platform.connectPad() : -1),
+          shotsByScreen_(std::any_of(opt.shots.begin(), opt.shots.end(), [](const Shot& s) { return !s.screen.empty(); })) {}
+
+    void run() {
+        const auto runStart = Clock::now();
+        const double cpuStart = cpuSeconds();
+        out_.stepTime.samples.reserve(static_cast<size_t>(opt_.frames));
+        lastRoom_ = PlayState::_current_room;
+        for (long step = 0; step < opt_.frames; ++step)
+            if (!playStep(step)) break;
+        if (opt_.soak && !out_.soakFailed && out_.answered != "quit") endSoak();
+        out_.runSeconds = std::chrono::duration<double>(Clock::now() - runStart).count();
+        out_.runCpuSeconds = cpuSeconds() - cpuStart;
     }
-    Enemy::bossHealthOverride = opt.bossHealth;
+
+private:
+    // One step of the run; false when the run ends with it.
+    bool playStep(long step) {
+        // The script's step within its current segment.
+        const long at = step - segmentStart_;
+        if (!feedInput(step, at)) return false;
+        const double t0 = threadSeconds();
+        game_.step();
+        out_.stepsRun = step + 1;
+        if (shotsByScreen_ || !script_.anchors().empty()) followScreens(step);
+        // The game asked to end (the map's close button): the run ends with this step.
+        if (game_.quitRequested()) {
+            engine::EventLog::emit("quit", {});
+            out_.answered = "quit";
+            return false;
+        }
+        if (step == 0 && !afterFirstStep()) return false;
+        afterStep(step);
+        if (opt_.soak) {
+            const std::string fault = checker_.check(game_, step);
+            if (!fault.empty()) {
+                soakFault(fault);
+                out_.soakFailed = true;
+                return false;
+            }
+        }
+        const double t1 = threadSeconds();
+        // Sounds are decoded ahead of their first use, one a frame, as the game does.
+        game_.sound->warmUpOne();
+        const bool steady = step > 0 && game_.state() == lastState_ && PlayState::_current_room == lastRoom_;
+        lastState_ = game_.state();
+        lastRoom_ = PlayState::_current_room;
+        if (steady) {
+            out_.stepTime.samples.push_back(t1 - t0);
+            ++out_.steadySteps;
+        }
+        drawAndShoot(step, steady);
+        return true;
+    }
+
+    // The input of a step, as the window would hand it to the game; false
+    // when a served run is told to end.
+    bool feedInput(long step, long at) {
+        std::set<int> now;
+        if (!serve_ || !serve_->serving(step)) now = script_.keysHeldAt(at, segment_);
+        else if (!serve_->keysFor(step, now)) return false;
+        feedKeys(std::move(now));
+        if (pad_ >= 0) feedPad(at);
+        feedMouse(at);
+        events_.clear();
+        platform_.pollEvents(events_);
+        for (auto& e : events_) game_.handleEvent(e);
+        if (!opt_.godRooms.empty()) followGodRooms();
+        return true;
+    }
+
+    void feedKeys(std::set<int> now) {
+        for (int k : held_)
+            if (!now.count(k)) game_.handleEvent({engine::InputEvent::KEY_UP, k});
+        for (int k : now)
+            if (!held_.count(k)) game_.handleEvent({engine::InputEvent::KEY_DOWN, k});
+        held_ = std::move(now);
+    }
+
+    static int rawButton(const std::string& name) {
+        engine::GamepadMapping mapping;
+        auto id = engine::pad::fromName(name);
+        return id ? mapping.getRawID(*id) : -1;
+    }
+
+    void feedPad(long at) {
+        std::set<std::string> padNow = script_.padButtonsHeldAt(at, segment_);
+        for (auto& n : padHeld_)
+            if (!padNow.count(n) && rawButton(n) >= 0) platform_.padButton(pad_, rawButton(n), false);
+        for (auto& n : padNow)
+            if (!padHeld_.count(n) && rawButton(n) >= 0) platform_.padButton(pad_, rawButton(n), true);
+        const double x = (padNow.count("STICK_RIGHT") ? 1.0 : 0.0) - (padNow.count("STICK_LEFT") ? 1.0 : 0.0);
+        const double y = (padNow.count("STICK_DOWN") ? 1.0 : 0.0) - (padNow.count("STICK_UP") ? 1.0 : 0.0);
+        if (x != stickX_) platform_.padAxis(pad_, engine::pad::axis::LEFT_X, x);
+        if (y != stickY_) platform_.padAxis(pad_, engine::pad::axis::LEFT_Y, y);
+        stickX_ = x;
+        stickY_ = y;
+        padHeld_ = std::move(padNow);
+    }
+
+    // View pixel to the middle of its window pixels, so the game reads it back exactly.
+    double windowX(int vx) const { return game_.viewOffsetX() + (vx + 0.5) * game_.viewZoom(); }
+    double windowY(int vy) const { return game_.viewOffsetY() + (vy + 0.5) * game_.viewZoom(); }
+
+    void feedMouse(long at) {
+        int px = 0, py = 0;
+        if (script_.pointerAt(at, px, py, segment_) && (px != pointerX_ || py != pointerY_)) {
+            pointerX_ = px;
+            pointerY_ = py;
+            game_.handleEvent({engine::InputEvent::MOUSE_MOVE, 0, 0, windowX(px), windowY(py)});
+        }
+        const bool down = script_.mouseLeftHeldAt(at, segment_);
+        if (down != mouseDown_) {
+            mouseDown_ = down;
+            game_.handleEvent({down ? engine::InputEvent::MOUSE_DOWN : engine::InputEvent::MOUSE_UP, 0, 0,
+                               windowX(std::max(pointerX_, 0)), windowY(std::max(pointerY_, 0))});
+        }
+    }
+
+    // --god-rooms: god mode in the rooms listed, each change traced.
+    void followGodRooms() {
+        const bool god = opt_.godRooms.count(PlayState::_current_room) > 0 && PlayState::_p &&
+                         dynamic_cast<PlayState*>(game_.state());
+        if (god != Globals::GodMode) engine::EventLog::emit("god", {{"room", PlayState::_current_room}, {"on", god}});
+        Globals::GodMode = god;
+    }
+
+    // The screens open after the step (a state and its overlays): the step
+    // each class first showed, for the shots taken after one, and the
+    // script's next segment, which begins after its screen opens.
+    void followScreens(long step) {
+        std::vector<std::pair<const engine::State*, std::string>> chain;
+        for (const engine::State* screen = game_.state(); screen; screen = screen->subState().get())
+            chain.emplace_back(screen, screen->className());
+        for (const auto& screen : chain) {
+            opened_.emplace(screen.second, step);
+            const bool isNew = std::find(lastChain_.begin(), lastChain_.end(), screen) == lastChain_.end();
+            if (isNew && std::size_t(segment_) < script_.anchors().size() &&
+                screen.second == script_.anchors()[std::size_t(segment_)]) {
+                ++segment_;
+                segmentStart_ = step + 1;
+            }
+        }
+        lastChain_ = std::move(chain);
+    }
+
+    // --room and --place, once the level stands; false (said on stderr) when
+    // the run cannot do what they ask.
+    bool afterFirstStep() {
+        // A level run may begin in another room of the level: entered at its
+        // start cell, or at its first door when it has none.
+        if (opt_.room) {
+            std::string error;
+            if (!enterRoom(game_, *opt_.room, error)) {
+                std::fprintf(stderr, "korvenal-sim: --room %d: %s\n", *opt_.room, error.c_str());
+                out_.roomFailed = true;
+                return false;
+            }
+        }
+        // The agent moved into a cell of the room (its feet on the cell's floor line).
+        if (opt_.place) {
+            if (!PlayState::_p || !dynamic_cast<PlayState*>(game_.state())) {
+                std::fprintf(stderr, "korvenal-sim: --place: the game is not in a level after the first step\n");
+                out_.roomFailed = true;
+                return false;
+            }
+            const auto [column, row] = *opt_.place;
+            const Room* room = PlayState::_room.get();
+            const int roomNo = PlayState::_current_room;
+            if (room && (column >= room->mapWidth || row >= room->mapHeight)) {
+                std::fprintf(stderr, "korvenal-sim: --place %d,%d: outside room %d, which is %d by %d cells\n", column,
+                             row, roomNo, room->mapWidth, room->mapHeight);
+                out_.roomFailed = true;
+                return false;
+            }
+            Player& p = *PlayState::_p;
+            p.setPosition(column * 8.0, (row + 1) * 8.0 - p.height);
+            if (room && room->mapWalls && room->mapWalls->overlaps(p)) {
+                std::fprintf(stderr, "korvenal-sim: --place %d,%d: the agent would stand inside a wall of room %d\n",
+                             column, row, roomNo);
+                out_.roomFailed = true;
+                return false;
+            }
+            p.last = {p.x, p.y};  // no sweep from where it stood through the walls
+            p.velocity = {0, 0};
+            // The view and the world bounds go with it at once, as after a
+            // room entry: bounds left behind would take it for fallen out.
+            engine::G::camera().snapToTarget();
+            PlayState::fixWorldBounds();
+        }
+        return true;
+    }
+
+    // What the options do after every step.
+    void afterStep(long step) {
+        // As a screen that saves would: the slot is written and the records posted.
+        if (opt_.flushes.count(step)) Globals::flushSave();
+        if (opt_.recordAudio) traceSounds(recorder_);
+        if (opt_.hitEvery > 0 && (step + 1) % opt_.hitEvery == 0) hitBoss(game_, opt_.hitDamage);
+        if (opt_.agentEvery > 0 && step % opt_.agentEvery == 0 && PlayState::_p && dynamic_cast<PlayState*>(game_.state()))
+            traceAgent(*PlayState::_p);
+    }
+
+    bool shotDue(const Shot& s, long step) const {
+        if (s.screen.empty()) return s.step == step || (s.step == -1 && step == opt_.frames - 1);
+        const auto it = opened_.find(s.screen);
+        return !s.taken && it != opened_.end() && step == it->second + s.step;
+    }
+
+    // Draws after the steps that take a shot (or every N-th with
+    // --draw-every) and writes the shots due.
+    void drawAndShoot(long step, bool steady) {
+        bool shot = false;
+        for (auto& s : opt_.shots)
+            if (shotDue(s, step)) shot = true;
+        if (!shot && !(opt_.drawEvery > 0 && step % opt_.drawEvery == 0)) return;
+        // A real window's shot says where images were drawn rotated or
+        // scaled: each renderer picks their pixels its own way.
+        std::vector<engine::IntRect> resampled;
+        if (window_ && shot) window_->renderer().recordResampled(&resampled);
+        const double t2 = threadSeconds();
+        game_.render();
+        ++out_.draws;
+        if (steady) out_.drawTime.samples.push_back(threadSeconds() - t2);
+        if (window_) window_->renderer().recordResampled(nullptr);
+        if (shot) takeShots(step, resampled);
+        if (window_) platform_.present();
+    }
+
+    void takeShots(long step, const std::vector<engine::IntRect>& resampled) {
+        // The view as the window shows it: at 1x, or the window's view at the
+        // zoom (a real window's at its own zoom, read before it is shown).
+        auto& renderer = platform_.renderer();
+        const int zoom = window_ ? static_cast<int>(game_.viewZoom()) : opt_.zoom;
+        std::shared_ptr<engine::Image> img = window_ ? nullptr : renderer.readView();
+        if (!img || img->width() != game_.width() * zoom)
+            img = renderer.readWindow()->sub(static_cast<int>(game_.viewOffsetX()), static_cast<int>(game_.viewOffsetY()),
+                                             game_.width() * zoom, game_.height() * zoom);
+        for (auto& s : opt_.shots) {
+            if (!shotDue(s, step)) continue;
+            s.taken = true;
+            if (!engine::writePngFile(*img, s.file)) {
+                std::fprintf(stderr, "korvenal-sim: cannot write the screenshot \"%s\"\n", s.file.c_str());
+                out_.shotFailed = true;
+            }
+            if (window_ && !writeResampled(resampled, s.file)) {
+                std::fprintf(stderr, "korvenal-sim: cannot write the resampled places of \"%s\"\n", s.file.c_str());
+                out_.shotFailed = true;
+            }
+        }
+    }
+
+    // Lets go of every key, pad input and the mouse button.
+    void letGo() {
+        for (int k : held_) game_.handleEvent({engine::InputEvent::KEY_UP, k});
+        held_.clear();
+        if (pad_ >= 0) {
+            for (auto& n : padHeld_)
+                if (rawButton(n) >= 0) platform_.padButton(pad_, rawButton(n), false);
+            platform_.padAxis(pad_, engine::pad::axis::LEFT_X, 0);
+            platform_.padAxis(pad_, engine::pad::axis::LEFT_Y, 0);
+        }
+        if (mouseDown_)
+            game_.handleEvent({engine::InputEvent::MOUSE_UP, 0, 0, windowX(std::max(pointerX_, 0)),
+                               windowY(std::max(pointerY_, 0))});
+    }
+
+    // The end of a soak: every input let go, and the game must still answer
+    // one of the usual keys by changing its screen or overlay.
+    void endSoak() {
+        letGo();
+        long step = opt_.frames;
+        auto advance = [&] {
+            events_.clear();
+            platform_.pollEvents(events_);
+            for (auto& e : events_) game_.handleEvent(e);
+            game_.step();
+            if (game_.quitRequested()) {
+                out_.answered = "quit";
+                return false;
+            }
+            const std::string fault = checker_.check(game_, step++);
+            if (!fault.empty()) {
+                soakFault(fault);
+                out_.soakFailed = true;
+                return false;
+            }
+            return true;
+        };
+        out_.soakLevelSteps = checker_.levelSteps();
+        const soak::Answer answer = soak::probe(game_, advance);
+        if (answer == soak::Answer::KEYS) out_.answered = "yes";
+        else if (answer == soak::Answer::MOUSE) out_.answered = "mouse";
+        else if (out_.answered != "quit" && !out_.soakFailed) {
+            std::fprintf(stderr, "korvenal-sim: soak: the game did not answer the keys after its run\n");
+            out_.soakFailed = true;
+        }
+    }
+
+    Options& opt_;
+    const SimScript& script_;
+    ServeSession* serve_;
+    engine::HeadlessPlatform& platform_;
+    WindowPlatform* window_;  // the real window the run draws in, or none
+    engine::Game& game_;
+    soak::Checker& checker_;
+    engine::RecordingAudioOutput& recorder_;
+    Outcome& out_;
+
+    std::set<int> held_;
+    const int pad_;
+    std::set<std::string> padHeld_;
+    double stickX_ = 0, stickY_ = 0;
+    // The pointer in view pixels (-1: never put anywhere) and the left button.
+    int pointerX_ = -1, pointerY_ = -1;
+    bool mouseDown_ = false;
+    std::vector<engine::InputEvent> events_;
+    const engine::State* lastState_ = nullptr;
+    int lastRoom_ = 0;
+    // The step each state or overlay class first showed, for the shots taken after one.
+    std::map<std::string, long> opened_;
+    // The script's segment now played and the step it began; the screens
+    // open after the last step (a state and its overlays).
+    int segment_ = 0;
+    long segmentStart_ = 0;
+    std::vector<std::pair<const engine::State*, std::string>> lastChain_;
+    const bool shotsByScreen_;
+};
+
+// The options that cannot go together, and the script the run plays (a
+// soak's random one); a serve session when one is asked for.
+SimScript prepareInput(Options& opt, std::unique_ptr<ServeSession>& serve) {
     SimScript script;
     if (!opt.script.empty()) {
         try {
-            script = SimScript::load(opt.script);
+            script = SimScript::parse(opt.scriptText);
         } catch (const std::exception& e) {
             usageError(e.what());
         }
@@ -447,7 +691,6 @@ int main(int argc, char** argv) {
         // The game's own chances vary with the soak too, unless a seed is given.
         if (!opt.seed) opt.seed = *opt.soak;
     }
-    std::unique_ptr<ServeSession> serve;
     if (opt.serve) {
         if (opt.soak) usageError("--serve takes its keys from standard input: it takes no --soak");
         // Its answers are the standard output: a trace there would break in between.
@@ -456,16 +699,13 @@ int main(int argc, char** argv) {
         // Served runs end when the search says so.
         opt.frames = 100000000;
     }
+    return script;
+}
 
-    engine::HeadlessPlatform platform(opt.zoom);
-    // The run starts from a given save: its text becomes the slot's file
-    // before the game reads it (the same reader as any start).
-    if (!opt.save.empty()) {
-        std::string error = installSave(platform, opt.save);
-        if (!error.empty()) usageError(error);
-    }
-
-    std::unique_ptr<std::ofstream> traceFile;
+// Where the trace goes (nothing when there is no --trace), with what a soak
+// or a serve session counts from it.
+void openTrace(const Options& opt, std::unique_ptr<std::ofstream>& traceFile, soak::Tally& tally,
+               std::unique_ptr<ServeSession>& serve) {
     engine::EventLog::Sink write;
     if (!opt.trace.empty()) {
         if (opt.trace == "-") {
@@ -482,7 +722,6 @@ int main(int argc, char** argv) {
         }
     }
     // A soak counts the rooms entered and the deaths from the trace's events.
-    soak::Tally tally;
     if (opt.soak)
         engine::EventLog::setSink([&tally, write](const std::string& line) {
             tally.count(line);
@@ -495,266 +734,20 @@ int main(int argc, char** argv) {
         });
     else if (write)
         engine::EventLog::setSink(write);
+}
 
-    engine::RecordingAudioOutput recorder;
-    bool shotFailed = false, roomFailed = false, soakFailed = false;
-    soak::Checker checker;
-    long stepsRun = 0;
-    // How the soak's end went: "yes" (the game answered its probe), "quit"
-    // (the game asked to end), "no".
-    std::string answered = "no";
-    // Steps of the soak's own input played in a level (the end's probe left out).
-    long soakLevelSteps = -1;
-    Timing stepTime, drawTime;
-    long steadySteps = 0, draws = 0;
-    double runSeconds = 0, runCpuSeconds = 0;
-    int rc = Startup::run(platform, [&](DocumentClass& root) {
-        engine::Game& game = root.game();
-        if (opt.seed) game.random.setSeed(*opt.seed);
-        // The agent takes no damage; hits are still traced.
-        Globals::GodMode = opt.god;
-        if (opt.stillEnemies) installStillEnemies();
-        if (opt.recordAudio) game.sound->setOutput(&recorder);
-        if (serve) serve->describe = [&game, &serve](long step) { return serveState(game, *serve, step); };
-        std::set<int> held;
-        // A script that names pad inputs plugs in one virtual pad before the first step.
-        const int pad = script.usesPad() ? platform.connectPad() : -1;
-        std::set<std::string> padHeld;
-        double stickX = 0, stickY = 0;
-        // The pointer in view pixels (-1: never put anywhere) and the left button.
-        int pointerX = -1, pointerY = -1;
-        bool mouseDown = false;
-        // View pixel to the middle of its window pixels, so the game reads it back exactly.
-        auto windowX = [&](int vx) { return game.viewOffsetX() + (vx + 0.5) * game.viewZoom(); };
-        auto windowY = [&](int vy) { return game.viewOffsetY() + (vy + 0.5) * game.viewZoom(); };
-        std::vector<engine::InputEvent> events;
-        using clock = std::chrono::steady_clock;
-        const auto runStart = clock::now();
-        const double cpuStart = cpuSeconds();
-        stepTime.samples.reserve(static_cast<size_t>(opt.frames));
-        const engine::State* lastState = nullptr;
-        int lastRoom = PlayState::_current_room;
-        // The step each state or overlay class first showed, for the shots taken after one.
-        std::map<std::string, long> opened;
-        // The script's segment now played and the step it began; the
-        // screens open after the last step (a state and its overlays).
-        int segment = 0;
-        long segmentStart = 0;
-        std::vector<std::pair<const engine::State*, std::string>> lastChain;
-        const bool shotsByScreen = std::any_of(opt.shots.begin(), opt.shots.end(), [](const Shot& s) { return !s.screen.empty(); });
-        auto shotDue = [&](const Shot& s, long step) {
-            if (s.screen.empty()) return s.step == step || (s.step == -1 && step == opt.frames - 1);
-            const auto it = opened.find(s.screen);
-            return !s.taken && it != opened.end() && step == it->second + s.step;
-        };
-        for (long step = 0; step < opt.frames; ++step) {
-            // The script's step within its current segment.
-            const long at = step - segmentStart;
-            std::set<int> now;
-            if (!serve || !serve->serving(step)) now = script.keysHeldAt(at, segment);
-            else if (!serve->keysFor(step, now)) break;
-            for (int k : held)
-                if (!now.count(k)) game.handleEvent({engine::InputEvent::KEY_UP, k});
-            for (int k : now)
-                if (!held.count(k)) game.handleEvent({engine::InputEvent::KEY_DOWN, k});
-            held = std::move(now);
-            if (pad >= 0) {
-                std::set<std::string> padNow = script.padButtonsHeldAt(at, segment);
-                engine::GamepadMapping mapping;
-                auto rawOf = [&](const std::string& n) {
-                    auto id = engine::pad::fromName(n);
-                    return id ? mapping.getRawID(*id) : -1;
-                };
-                for (auto& n : padHeld)
-                    if (!padNow.count(n) && rawOf(n) >= 0) platform.padButton(pad, rawOf(n), false);
-                for (auto& n : padNow)
-                    if (!padHeld.count(n) && rawOf(n) >= 0) platform.padButton(pad, rawOf(n), true);
-                const double x = (padNow.count("STICK_RIGHT") ? 1.0 : 0.0) - (padNow.count("STICK_LEFT") ? 1.0 : 0.0);
-                const double y = (padNow.count("STICK_DOWN") ? 1.0 : 0.0) - (padNow.count("STICK_UP") ? 1.0 : 0.0);
-                if (x != stickX) platform.padAxis(pad, engine::pad::axis::LEFT_X, x);
-                if (y != stickY) platform.padAxis(pad, engine::pad::axis::LEFT_Y, y);
-                stickX = x;
-                stickY = y;
-                padHeld = std::move(padNow);
-            }
-            int px = 0, py = 0;
-            if (script.pointerAt(at, px, py, segment) && (px != pointerX || py != pointerY)) {
-                pointerX = px;
-                pointerY = py;
-                game.handleEvent({engine::InputEvent::MOUSE_MOVE, 0, 0, windowX(px), windowY(py)});
-            }
-            const bool down = script.mouseLeftHeldAt(at, segment);
-            if (down != mouseDown) {
-                mouseDown = down;
-                game.handleEvent({down ? engine::InputEvent::MOUSE_DOWN : engine::InputEvent::MOUSE_UP, 0, 0,
-                                  windowX(std::max(pointerX, 0)), windowY(std::max(pointerY, 0))});
-            }
-            events.clear();
-            platform.pollEvents(events);
-            for (auto& e : events) game.handleEvent(e);
-            if (!opt.godRooms.empty()) {
-                const bool god = opt.godRooms.count(PlayState::_current_room) > 0 && PlayState::_p &&
-                                 dynamic_cast<PlayState*>(game.state());
-                if (god != Globals::GodMode)
-                    engine::EventLog::emit("god", {{"room", PlayState::_current_room}, {"on", god}});
-                Globals::GodMode = god;
-            }
-            auto t0 = clock::now();
-            game.step();
-            stepsRun = step + 1;
-            if (shotsByScreen || !script.anchors().empty()) {
-                std::vector<std::pair<const engine::State*, std::string>> chain;
-                for (const engine::State* screen = game.state(); screen; screen = screen->subState().get())
-                    chain.emplace_back(screen, screen->className());
-                for (const auto& screen : chain) {
-                    opened.emplace(screen.second, step);
-                    // The script's next segment begins after its screen opens.
-                    const bool isNew = std::find(lastChain.begin(), lastChain.end(), screen) == lastChain.end();
-                    if (isNew && std::size_t(segment) < script.anchors().size() &&
-                        screen.second == script.anchors()[std::size_t(segment)]) {
-                        ++segment;
-                        segmentStart = step + 1;
-                    }
-                }
-                lastChain = std::move(chain);
-            }
-            // The game asked to end (the map's close button): the run ends with this step.
-            if (game.quitRequested()) {
-                engine::EventLog::emit("quit", {});
-                answered = "quit";
-                break;
-            }
-            // A level run may begin in another room of the level: entered
-            // at its start cell once the level stands, or at its first door
-            // when it has none.
-            if (step == 0 && opt.room) {
-                std::string error;
-                if (!enterRoom(game, *opt.room, error)) {
-                    std::fprintf(stderr, "korvenal-sim: --room %d: %s\n", *opt.room, error.c_str());
-                    roomFailed = true;
-                    break;
-                }
-            }
-            // The agent moved into a cell of the room (its feet on the cell's floor line).
-            if (step == 0 && opt.place) {
-                if (!PlayState::_p || !dynamic_cast<PlayState*>(game.state())) {
-                    std::fprintf(stderr, "korvenal-sim: --place: the game is not in a level after the first step\n");
-                    roomFailed = true;
-                    break;
-                }
-                Player& p = *PlayState::_p;
-                p.setPosition(opt.place->first * 8.0, (opt.place->second + 1) * 8.0 - p.height);
-                p.last = {p.x, p.y};  // no sweep from where it stood through the walls
-                p.velocity = {0, 0};
-                // The view and the world bounds go with it at once, as after a
-                // room entry: bounds left behind would take it for fallen out.
-                engine::G::camera().snapToTarget();
-                PlayState::fixWorldBounds();
-            }
-            // As a screen that saves would: the slot is written and the records posted.
-            if (opt.flushes.count(step)) Globals::flushSave();
-            if (opt.recordAudio) traceSounds(recorder);
-            if (opt.hitEvery > 0 && (step + 1) % opt.hitEvery == 0) hitBoss(game, opt.hitDamage);
-            if (opt.agentEvery > 0 && step % opt.agentEvery == 0 && PlayState::_p && dynamic_cast<PlayState*>(game.state()))
-                traceAgent(*PlayState::_p);
-            if (opt.soak) {
-                const std::string fault = checker.check(game, step);
-                if (!fault.empty()) {
-                    soakFault(fault);
-                    soakFailed = true;
-                    break;
-                }
-            }
-            auto t1 = clock::now();
-            const bool steady = step > 0 && game.state() == lastState && PlayState::_current_room == lastRoom;
-            lastState = game.state();
-            lastRoom = PlayState::_current_room;
-            if (steady) {
-                stepTime.samples.push_back(std::chrono::duration<double>(t1 - t0).count());
-                ++steadySteps;
-            }
-            bool shot = false;
-            for (auto& s : opt.shots)
-                if (shotDue(s, step)) shot = true;
-            if (!shot && !(opt.drawEvery > 0 && step % opt.drawEvery == 0)) continue;
-            game.render();
-            ++draws;
-            if (steady) drawTime.samples.push_back(std::chrono::duration<double>(clock::now() - t1).count());
-            if (!shot) continue;
-            // The view as the window shows it: at 1x, or the window's view at the zoom.
-            auto& renderer = platform.renderer();
-            std::shared_ptr<engine::Image> img = renderer.readView();
-            if (img->width() != game.width() * opt.zoom)
-                img = renderer.readWindow()->sub(static_cast<int>(game.viewOffsetX()), static_cast<int>(game.viewOffsetY()),
-                                                 game.width() * opt.zoom, game.height() * opt.zoom);
-            for (auto& s : opt.shots) {
-                if (shotDue(s, step)) {
-                    s.taken = true;
-                    if (!engine::writePngFile(*img, s.file)) {
-                        std::fprintf(stderr, "korvenal-sim: cannot write the screenshot \"%s\"\n", s.file.c_str());
-                        shotFailed = true;
-                    }
-                }
-            }
-        }
-        // The end of a soak: every input let go, and the game must still
-        // answer one of the usual keys by changing its screen or overlay.
-        if (opt.soak && !soakFailed && answered != "quit") {
-            for (int k : held) game.handleEvent({engine::InputEvent::KEY_UP, k});
-            held.clear();
-            if (pad >= 0) {
-                engine::GamepadMapping mapping;
-                for (auto& n : padHeld)
-                    if (auto id = engine::pad::fromName(n); id && mapping.getRawID(*id) >= 0)
-                        platform.padButton(pad, mapping.getRawID(*id), false);
-                platform.padAxis(pad, engine::pad::axis::LEFT_X, 0);
-                platform.padAxis(pad, engine::pad::axis::LEFT_Y, 0);
-            }
-            if (mouseDown)
-                game.handleEvent({engine::InputEvent::MOUSE_UP, 0, 0, windowX(std::max(pointerX, 0)),
-                                  windowY(std::max(pointerY, 0))});
-            long step = opt.frames;
-            auto advance = [&] {
-                events.clear();
-                platform.pollEvents(events);
-                for (auto& e : events) game.handleEvent(e);
-                game.step();
-                if (game.quitRequested()) {
-                    answered = "quit";
-                    return false;
-                }
-                const std::string fault = checker.check(game, step++);
-                if (!fault.empty()) {
-                    soakFault(fault);
-                    soakFailed = true;
-                    return false;
-                }
-                return true;
-            };
-            soakLevelSteps = checker.levelSteps();
-            if (soak::probe(game, advance)) answered = "yes";
-            else if (answered != "quit" && !soakFailed) {
-                std::fprintf(stderr, "korvenal-sim: soak: the game did not answer the keys after its run\n");
-                soakFailed = true;
-            }
-        }
-        runSeconds = std::chrono::duration<double>(clock::now() - runStart).count();
-        runCpuSeconds = cpuSeconds() - cpuStart;
-    });
-    if (opt.soak)
-        soakSummary(*opt.soak, stepsRun, soakLevelSteps >= 0 ? soakLevelSteps : checker.levelSteps(), checker, tally,
-                    answered);
-    engine::EventLog::setSink(nullptr);
-    if (opt.recordAudio && engine::G::hasGame()) engine::G::sound().setOutput(nullptr);
-    if (rc != 0 || roomFailed || soakFailed) return 1;
+// The run's exit code, after what it must still say: the shots never taken
+// and, with --bench, the timings.
+int finish(const Options& opt, int rc, Outcome& out) {
+    if (rc != 0 || out.roomFailed || out.soakFailed || out.windowFailed) return 1;
     for (auto& s : opt.shots)
         if (!s.screen.empty() && !s.taken) {
             std::fprintf(stderr, "korvenal-sim: no shot \"%s\": %s did not open %ld steps before the end\n",
                          s.file.c_str(), s.screen.c_str(), s.step);
-            shotFailed = true;
+            out.shotFailed = true;
         } else if (s.screen.empty() && s.step >= opt.frames) {
             std::fprintf(stderr, "korvenal-sim: shot step %ld is past the last step %ld\n", s.step, opt.frames - 1);
-            shotFailed = true;
+            out.shotFailed = true;
         }
     if (opt.bench) {
         // The processor time too: on a busy machine the wall clock mostly
@@ -762,9 +755,76 @@ int main(int argc, char** argv) {
         auto perSecond = [&](double seconds) { return seconds > 0 ? double(opt.frames) / seconds : 0.0; };
         std::printf("run: %ld steps and %ld draws in %.3f s (%.0f steps per second), %.3f s of processor time (%.0f "
                     "steps per second)\n",
-                    opt.frames, draws, runSeconds, perSecond(runSeconds), runCpuSeconds, perSecond(runCpuSeconds));
-        std::printf("steady steps (%ld): %s\n", steadySteps, stepTime.summary().c_str());
-        std::printf("steady draws (%zu): %s\n", drawTime.samples.size(), drawTime.summary().c_str());
+                    opt.frames, out.draws, out.runSeconds, perSecond(out.runSeconds), out.runCpuSeconds,
+                    perSecond(out.runCpuSeconds));
+        std::printf("steady steps (%ld, thread processor time): %s\n", out.steadySteps, out.stepTime.summary().c_str());
+        std::printf("steady draws (%zu, thread processor time): %s\n", out.drawTime.samples.size(),
+                    out.drawTime.summary().c_str());
     }
-    return shotFailed ? 1 : 0;
+    return out.shotFailed ? 1 : 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options opt = parseArgs(argc, argv);
+    try {
+        StartPoints::select(opt.start);
+    } catch (const std::exception& e) {
+        usageError(e.what());
+    }
+    Enemy::bossHealthOverride = opt.bossHealth;
+    std::unique_ptr<ServeSession> serve;
+    const SimScript script = prepareInput(opt, serve);
+
+    // --window draws in the game's own window, at that window's zoom.
+    if (!opt.window.empty() && opt.zoom != 1) usageError("--window draws at the window's own zoom: it takes no --zoom");
+    std::unique_ptr<engine::HeadlessPlatform> platformOwner;
+    WindowPlatform* window = nullptr;
+    try {
+        if (opt.window.empty())
+            platformOwner = std::make_unique<engine::HeadlessPlatform>(opt.zoom);
+        else
+            platformOwner = std::unique_ptr<engine::HeadlessPlatform>(window = new WindowPlatform(opt.window));
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "korvenal-sim: %s\n", e.what());
+        return 1;
+    }
+    engine::HeadlessPlatform& platform = *platformOwner;
+    // The run starts from a given save: its text becomes the slot's file
+    // before the game reads it (the same reader as any start).
+    if (!opt.save.empty()) {
+        std::string error = installSave(platform, opt.saveText);
+        if (!error.empty()) usageError(error);
+    }
+    std::unique_ptr<std::ofstream> traceFile;
+    soak::Tally tally;
+    openTrace(opt, traceFile, tally, serve);
+
+    engine::RecordingAudioOutput recorder;
+    soak::Checker checker;
+    Outcome out;
+    int rc = Startup::run(platform, [&](DocumentClass& root) {
+        engine::Game& game = root.game();
+        if (window) {
+            if (const std::string problem = window->rendererProblem(); !problem.empty()) {
+                std::fprintf(stderr, "korvenal-sim: --window %s: %s\n", opt.window.c_str(), problem.c_str());
+                out.windowFailed = true;
+                return;
+            }
+        }
+        if (opt.seed) game.random.setSeed(*opt.seed);
+        // The agent takes no damage; hits are still traced.
+        Globals::GodMode = opt.god;
+        if (opt.stillEnemies) installStillEnemies();
+        if (opt.recordAudio) game.sound->setOutput(&recorder);
+        if (serve) serve->describe = [&game, &serve](long step) { return serveState(game, *serve, step); };
+        Stepper(opt, script, serve.get(), platform, window, game, checker, recorder, out).run();
+    });
+    if (opt.soak)
+        soakSummary(*opt.soak, out.stepsRun, out.soakLevelSteps >= 0 ? out.soakLevelSteps : checker.levelSteps(),
+                    checker, tally, out.answered);
+    engine::EventLog::setSink(nullptr);
+    if (opt.recordAudio && engine::G::hasGame()) engine::G::sound().setOutput(nullptr);
+    return finish(opt, rc, out);
 }

@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <sstream>
 #include <stdexcept>
@@ -18,15 +19,23 @@ void ServeSession::count(const std::string& traceLine) {
 }
 
 // One line of standard input, read a byte at a time: a buffered reader would
-// take in commands meant for a child forked after this one.
+// take in commands meant for a child forked after this one. A line longer
+// than MAX_LINE is read to its end and kept as its first MAX_LINE bytes and
+// a mark, which no command matches.
 bool ServeSession::readLine(std::string& line) {
     line.clear();
+    bool cut = false;
     char c = 0;
     for (;;) {
         const ssize_t n = ::read(0, &c, 1);
-        if (n <= 0) return !line.empty();
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return !line.empty() || cut;
         if (c == '\n') return true;
-        line.push_back(c);
+        if (line.size() < MAX_LINE) line.push_back(c);
+        else if (!cut) {
+            cut = true;
+            line += "...";
+        }
     }
 }
 
@@ -74,17 +83,23 @@ bool ServeSession::keysFor(long step, std::set<int>& keys) {
             std::fflush(stdout);
             continue;
         }
-        keys_.clear();
+        std::set<int> named;
         if (names != "-") {
             try {
                 const SimScript one = SimScript::parse("0 " + names + "\n");
-                for (int k : one.entries().front().keys) keys_.insert(k);
+                const ScriptEntry& entry = one.entries().front();
+                // The served run plays keys only: a pad or the mouse named here
+                // would be dropped without a word.
+                if (!entry.padButtons.empty() || entry.mouseLeft || entry.hasPointer)
+                    throw std::runtime_error("\"" + names + "\": only keys are served, not the pad or the mouse");
+                named.insert(entry.keys.begin(), entry.keys.end());
             } catch (const std::exception& e) {
                 std::printf("E %s\n", e.what());
                 std::fflush(stdout);
                 continue;
             }
         }
+        keys_ = std::move(named);
         left_ = steps - 1;
         keys = keys_;
         return true;

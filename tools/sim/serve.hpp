@@ -13,14 +13,22 @@
 //
 // The state line, one line of words (room pixels, the agent's box top-left):
 //   S STEP ROOM X Y VX VY HEALTH DEATHS HURTS KILLS CLEARS BOSS_HEALTH FLOOR SCREEN
+//     BOSS_STATE TX TY TW TH
 // DEATHS, HURTS, KILLS and CLEARS count the trace's death, hurt, kill and
 // level_clear events since the run began; FLOOR is 1 when the agent stands
-// on something; SCREEN is the innermost state or overlay.
+// on something; SCREEN is the innermost state or overlay. In a boss's room,
+// BOSS_STATE names the state the boss is in and TX TY TW TH is the box its
+// hits land on (the boss's own or its part's); otherwise "-" and zeros.
+//
+// KEYS names keys only (the served run has no pad or mouse): a pad input,
+// MOUSE_LEFT or MOUSE@X,Y is refused with "E", as is a line longer than
+// MAX_LINE bytes.
 //
 // The driver must wait for each answer before it sends the next command: a
 // forked child reads the same input, so nothing may be read ahead of it.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <set>
 #include <string>
@@ -41,7 +49,8 @@ public:
     // The keys held for `step`, once the script's steps are done. Reads the
     // next commands when the last one has run its steps; false when the run
     // is to end (Q in the first process, or the input closed). A malformed
-    // command is answered with "E message" and the next one read.
+    // command, or one naming what is not served, is answered with
+    // "E message" and the next one read.
     bool keysFor(long step, std::set<int>& keys);
 
     // Whether `step` is served rather than scripted.
@@ -49,6 +58,9 @@ public:
 
     // The counters, for the state line.
     long deaths = 0, hurts = 0, kills = 0, clears = 0;
+
+    // The longest command line taken whole.
+    static constexpr std::size_t MAX_LINE = 4096;
 
 private:
     static bool readLine(std::string& line);

@@ -1,10 +1,10 @@
 #include "sim_script.hpp"
 
 #include <cctype>
-#include <fstream>
 #include <sstream>
 #include <stdexcept>
 
+#include "engine/file_read.hpp"
 #include "engine/gamepad.hpp"
 #include "engine/keyboard.hpp"
 
@@ -121,13 +121,21 @@ SimScript SimScript::parse(const std::string& text) {
     return script;
 }
 
-SimScript SimScript::load(const std::string& path) {
-    std::ifstream f(path, std::ios::binary);
-    if (!f) throw std::runtime_error("cannot read the script \"" + path + "\"");
-    std::stringstream ss;
-    ss << f.rdbuf();
-    return parse(ss.str());
+std::string readInputFile(const std::string& path, const char* what, std::size_t limit) {
+    std::string text, error;
+    const std::string named = std::string(what) + " \"" + path + "\"";
+    switch (engine::readRegularFile(path, limit, text, error)) {
+        case engine::ReadStatus::Ok: return text;
+        case engine::ReadStatus::Missing: error = "no such file"; break;
+        case engine::ReadStatus::NotRegular: throw std::runtime_error("the " + named + " is not a regular file");
+        case engine::ReadStatus::TooLarge:
+            throw std::runtime_error("the " + named + " is larger than " + std::to_string(limit) + " bytes");
+        case engine::ReadStatus::Unreadable: break;
+    }
+    throw std::runtime_error("cannot read the " + named + " (" + error + ")");
 }
+
+SimScript SimScript::load(const std::string& path) { return parse(readInputFile(path, "script", MAX_BYTES)); }
 
 std::set<int> SimScript::keysHeldAt(long step, int segment) const {
     std::set<int> held;

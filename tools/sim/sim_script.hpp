@@ -13,9 +13,16 @@
 // goes on.
 #pragma once
 
+#include <cstddef>
 #include <set>
 #include <string>
 #include <vector>
+
+// The whole of a file named from outside (`what` names it in the message:
+// "script", "save"): a regular file of at most `limit` bytes, read without
+// ever waiting on it. Throws std::runtime_error saying what is wrong with it
+// (missing, not a regular file, too large, unreadable).
+std::string readInputFile(const std::string& path, const char* what, std::size_t limit);
 
 struct ScriptEntry {
     long from = 0, to = 0;
@@ -29,8 +36,12 @@ struct ScriptEntry {
 
 class SimScript {
 public:
+    // The longest script file taken: far longer than any written one.
+    static constexpr std::size_t MAX_BYTES = 1u << 20;
+
     // Throws std::runtime_error naming the line on a malformed script.
     static SimScript parse(const std::string& text);
+    // The script in a file (see readInputFile); throws std::runtime_error.
     static SimScript load(const std::string& path);
 
     // What is held at a step of a segment (counted from the segment's start).

@@ -5,6 +5,7 @@
 #include <random>
 #include <sstream>
 
+#include "engine/camera.hpp"
 #include "engine/game.hpp"
 #include "engine/keyboard.hpp"
 #include "engine/group.hpp"
@@ -14,7 +15,9 @@
 #include "level/PlayState.hpp"
 #include "level/Player.hpp"
 #include "level/Room.hpp"
+#include "shell/GameFontButton.hpp"
 #include "shell/Globals.hpp"
+#include "shell/UIControl.hpp"
 
 namespace soak {
 
@@ -218,7 +221,59 @@ void Tally::count(const std::string& jsonLine) {
     else if (jsonLine.find("\"type\":\"death\"") != std::string::npos) ++deaths;
 }
 
-bool probe(engine::Game& game, const std::function<bool()>& advance) {
+namespace {
+
+// The innermost screen: the state, or the overlay open over it.
+const engine::State* innermost(engine::Game& game) {
+    const engine::State* top = game.state();
+    if (!top) return nullptr;
+    for (auto sub = top->subState(); sub; sub = sub->subState()) top = sub.get();
+    return top;
+}
+
+// What a player has when no key leaves a menu (two directions bound to one
+// key leave its cursor nowhere to go, and the key bindings allow that): the
+// mouse on the menu's buttons in view, clicked in turn from the last (Back,
+// on the options) to the first, until the screen or its overlay changes.
+// True when it did.
+bool clickButtons(engine::Game& game, const std::function<bool()>& advance, long stepsPerClick) {
+    const engine::State* state = game.state();
+    const engine::State* top = innermost(game);
+    auto changed = [&] { return game.state() != state || innermost(game) != top; };
+    // The mouse at view pixel (vx, vy), in the middle of its window pixels
+    // as the window reports it.
+    auto mouse = [&](engine::InputEvent::Type type, double vx, double vy) {
+        game.handleEvent({type, 0, 0, game.viewOffsetX() + (std::floor(vx) + 0.5) * game.viewZoom(),
+                          game.viewOffsetY() + (std::floor(vy) + 0.5) * game.viewZoom()});
+    };
+    const auto buttons = UIControl::controls;
+    for (auto it = buttons.rbegin(); it != buttons.rend(); ++it) {
+        const std::shared_ptr<GameFontButton> b = it->get();
+        if (!b || !b->visible || !b->active || !b->alive || !b->exists) continue;
+        const engine::Point p = b->screenPosition(engine::G::camera());
+        const double x = p.x + b->width / 2, y = p.y + b->height / 2;
+        // Only what shows: a button scrolled out of the view is not there to click.
+        if (x < 0 || y < 0 || x + 1 >= game.width() || y >= game.height()) continue;
+        // Two places on the button: the cursor mode ends when the mouse moves
+        // from where it stood when the mode began, whichever place that was.
+        mouse(engine::InputEvent::MOUSE_MOVE, x, y);
+        if (!advance()) return false;
+        mouse(engine::InputEvent::MOUSE_MOVE, x + 1, y);
+        if (!advance()) return false;
+        mouse(engine::InputEvent::MOUSE_DOWN, x + 1, y);
+        if (!advance()) return false;
+        mouse(engine::InputEvent::MOUSE_UP, x + 1, y);
+        for (long i = 0; i < stepsPerClick; ++i) {
+            if (!advance()) return false;
+            if (changed()) return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+Answer probe(engine::Game& game, const std::function<bool()>& advance) {
     // Two minutes of taps: the credits read no key until their roll has
     // stopped, some 52 s after they open, and a list of buttons needs
     // thirteen rounds of the keys below to bring its cursor to Back.
@@ -238,28 +293,22 @@ bool probe(engine::Game& game, const std::function<bool()>& advance) {
                         engine::key::fromName("ENTER").value_or(0), bound(Globals::KEY_SHOOT, "C"),
                         engine::key::fromName("ESCAPE").value_or(0), bound(Globals::KEY_UP, "UP"),
                         bound(Globals::KEY_DOWN, "DOWN"), bound(Globals::KEY_DOWN, "DOWN")};
-    auto overlay = [&]() -> const engine::State* {
-        const engine::State* top = game.state();
-        if (!top) return nullptr;
-        for (auto sub = top->subState(); sub; sub = sub->subState()) top = sub.get();
-        return top;
-    };
     for (long i = 0; i < SETTLE_STEPS; ++i)
-        if (!advance()) return false;
+        if (!advance()) return Answer::NONE;
     const engine::State* state = game.state();
-    const engine::State* top = overlay();
+    const engine::State* top = innermost(game);
     for (long steps = 0, round = 0; steps < PROBE_STEPS; ++round) {
         const int key = KEYS[round % std::size(KEYS)];
         game.handleEvent({engine::InputEvent::KEY_DOWN, key});
         const bool going = advance();
         game.handleEvent({engine::InputEvent::KEY_UP, key});
-        if (!going) return false;
+        if (!going) return Answer::NONE;
         for (long i = 0; i < STEPS_PER_KEY; ++i, ++steps) {
-            if (!advance()) return false;
-            if (game.state() != state || overlay() != top) return true;
+            if (!advance()) return Answer::NONE;
+            if (game.state() != state || innermost(game) != top) return Answer::KEYS;
         }
     }
-    return false;
+    return clickButtons(game, advance, STEPS_PER_KEY) ? Answer::MOUSE : Answer::NONE;
 }
 
 }  // namespace soak

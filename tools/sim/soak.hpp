@@ -104,13 +104,22 @@ struct Tally {
     void count(const std::string& jsonLine);
 };
 
+// How the game answered at the end of a soak.
+enum class Answer {
+    NONE,   // not at all (or the run ended first)
+    KEYS,   // to a key
+    MOUSE,  // to a click on one of the menu's buttons, when no key did
+};
+
 // Whether the game still answers after a soak: with nothing held it settles
 // for up to ten seconds (a fade, a death, a cut-scene's next picture), then
-// the keys bound to pause and jump, Enter, the shoot key, Escape and the up
-// key are tapped in turn until the
-// screen or its overlay changes, for up to a minute (the credits read no
-// key until their roll has stopped). `advance` runs
+// the keys bound to pause and jump, Enter, the shoot key, Escape, the up key
+// and twice the down key are tapped in turn until the screen or its overlay
+// changes, for up to two minutes (the credits read no key until their roll
+// has stopped). When no key did it, the menu's buttons are clicked with the
+// mouse, from the last to the first: bindings may leave a menu's cursor no
+// key to move it, and the mouse is what a player then has. `advance` runs
 // one step and says whether the run may go on.
-bool probe(engine::Game& game, const std::function<bool()>& advance);
+Answer probe(engine::Game& game, const std::function<bool()>& advance);
 
 }  // namespace soak

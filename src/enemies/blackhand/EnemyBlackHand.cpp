@@ -13,7 +13,7 @@
 #include "engine/random.hpp"
 #include "engine/tilemap.hpp"
 #include "level/EnemyBullet.hpp"
-#include "level/PlayState.hpp"
+#include "level/Level.hpp"
 #include "level/Player.hpp"
 #include "level/Room.hpp"
 #include "shell/Globals.hpp"
@@ -41,7 +41,7 @@ constexpr double THROW_UP = -200;
 constexpr double WALLS_AWAY_X = 2000;
 
 // Kills and destroys every member of the layer but `keep`.
-void sweep(const PlayState::Layer& layer, const engine::Basic* keep) {
+void sweep(const Level::Layer& layer, const engine::Basic* keep) {
     if (!layer) return;
     // Destroying may change the slots; the group keeps them while it iterates.
     layer->forEach([keep](engine::Basic& member) {
@@ -94,16 +94,8 @@ int EnemyBlackHand::Movement(double) { return 0; }
 // ---- One update ----
 
 void EnemyBlackHand::update(double elapsed) {
-    if (!alive) {
-        // The death plays out, then it is gone.
-        if (animation.finished()) {
-            exists = false;
-            return;
-        }
-        Enemy::update(elapsed);
-        return;
-    }
-    Globals::boss_health = health;
+    if (playOutDeath(elapsed)) return;
+    Globals::setBossHealth(health);
     _hurt_counter.tick(elapsed);
     if (!_add_parts) addComputer();
     summon(elapsed);
@@ -123,8 +115,8 @@ void EnemyBlackHand::update(double elapsed) {
 
 void EnemyBlackHand::addComputer() {
     _computer = std::make_shared<EnemyBossComputer>(COMPUTER_X, COMPUTER_Y);
-    if (PlayState::_room) PlayState::_room->enemies.push_back(_computer);
-    if (PlayState::lyrBossParts) PlayState::lyrBossParts->add(_computer);
+    if (Level::_room) Level::_room->enemies.push_back(_computer);
+    if (Level::lyrBossParts) Level::lyrBossParts->add(_computer);
     _add_parts = true;
 }
 
@@ -134,8 +126,8 @@ void EnemyBlackHand::summon(double elapsed) {
     const bool fromLeft = engine::G::random().floatIn(0, 100) < 50;
     _baddy = std::make_shared<Enemy1>(fromLeft ? SOLDIER_LEFT_X : SOLDIER_RIGHT_X, SOLDIER_Y);
     _baddy->setFacing(fromLeft ? engine::side::RIGHT : engine::side::LEFT);
-    if (PlayState::_room) PlayState::_room->enemies.push_back(_baddy);
-    if (PlayState::lyrStuff) PlayState::lyrStuff->add(_baddy);
+    if (Level::_room) Level::_room->enemies.push_back(_baddy);
+    if (Level::lyrStuff) Level::lyrStuff->add(_baddy);
     _baddy->see_player = true;
     _baddy->seeplayer_set = SOLDIER_MEMORY;
     _baddy->ignoreBounds = true;
@@ -168,7 +160,7 @@ void EnemyBlackHand::hover(double elapsed) {
 void EnemyBlackHand::fight(double elapsed) {
     machine.advance(elapsed);
     if (engine::G::random().floatIn(0, 100) < DRIFT_CHANCE) {
-        const bool right = PlayState::_p && PlayState::_p->x > x;
+        const bool right = Level::_p && Level::_p->x > x;
         setFacing(right ? engine::side::RIGHT : engine::side::LEFT);
         velocity.x = right ? DRIFT_SPEED : -DRIFT_SPEED;
     }
@@ -208,7 +200,7 @@ void EnemyBlackHand::kill() {
     Globals::PFreeze = true;
     Globals::playSound(Globals::SOUND_BIGEXPLOSION);
     engine::G::camera().flash(0xFFFFFFFF, DEATH_FLASH);
-    Globals::boss_health = 0;
+    Globals::bossDefeated();
     alive = false;
     engine::G::camera().shake(DEATH_SHAKE, DEATH_SHAKE_TIME);
     const engine::Point centre{x + width * 0.5, y + height * 0.5};
@@ -218,7 +210,7 @@ void EnemyBlackHand::kill() {
         burst->start(true);
     }
     velocity = {0, 0};
-    if (PlayState::_p) PlayState::_p->velocity.y = THROW_UP;
+    if (Level::_p) Level::_p->velocity.y = THROW_UP;
     clearArena();
     animation.play("dead");
     Enemy::kill();
@@ -227,13 +219,13 @@ void EnemyBlackHand::kill() {
 }
 
 void EnemyBlackHand::clearArena() {
-    sweep(PlayState::lyrBoss, this);
-    sweep(PlayState::lyrWalls, this);
-    sweep(PlayState::lyrStuff, this);
-    sweep(PlayState::lyrStuff2, this);
-    sweep(PlayState::lyrPickups, this);
+    sweep(Level::lyrBoss, this);
+    sweep(Level::lyrWalls, this);
+    sweep(Level::lyrStuff, this);
+    sweep(Level::lyrStuff2, this);
+    sweep(Level::lyrPickups, this);
     // A destroyed map collides with nothing; out here it is out of reach too.
-    if (PlayState::_room && PlayState::_room->mapWalls) PlayState::_room->mapWalls->x = WALLS_AWAY_X;
+    if (Level::_room && Level::_room->mapWalls) Level::_room->mapWalls->x = WALLS_AWAY_X;
 }
 
 void EnemyBlackHand::onDestroy() {

@@ -45,12 +45,7 @@ EnemyBossComputer::EnemyBossComputer(double X, double Y) : Enemy(X, Y, IMAGE, 1,
 }
 
 void EnemyBossComputer::update(double elapsed) {
-    if (!alive) {
-        // The death plays out, then it is gone.
-        if (animation.finished()) exists = false;
-        else Enemy::update(elapsed);
-        return;
-    }
+    if (playOutDeath(elapsed)) return;
     _hurt_counter.tick(elapsed);
     attack_counter.tick(elapsed);
     Animate();
@@ -61,7 +56,7 @@ void EnemyBossComputer::kill() {
     if (!alive) return;
     if (_hurt_counter > 0) Globals::playSound(Globals::SOUND_BIGEXPLOSION);
     engine::G::camera().flash(0xFFFFFFFF, DEATH_FLASH);
-    Globals::boss_health = 0;
+    Globals::bossDefeated();
     if (_sparks) {
         _sparks->setPosition(x + width * 0.5, y + height * 0.5);
         _sparks->start(true);

@@ -11,7 +11,7 @@
 #include "engine/group.hpp"
 #include "engine/random.hpp"
 #include "level/EnemyBullet.hpp"
-#include "level/PlayState.hpp"
+#include "level/Level.hpp"
 #include "level/Player.hpp"
 #include "level/Room.hpp"
 #include "shell/Globals.hpp"
@@ -160,7 +160,7 @@ void EnemyBoss2::update(double elapsed) {
     }
     if (createTimer > 0) createTimer -= 2 * elapsed;
     if (!AddedBody) putBodyInPlay();
-    Globals::boss_health = health;
+    Globals::setBossHealth(health);
     _hurt_counter.tick(elapsed);
     if (machine.in(State::BeforeLoops)) {
         machine.enter(State::Loops);
@@ -188,8 +188,8 @@ void EnemyBoss2::putBodyInPlay() {
     auto self = std::static_pointer_cast<EnemyBoss2>(weak_from_this().lock());
     for (auto& segment : body) {
         segment->body = self;
-        if (PlayState::lyrBoss) PlayState::lyrBoss->add(segment);
-        if (PlayState::_room) PlayState::_room->enemies.push_back(segment);
+        if (Level::lyrBoss) Level::lyrBoss->add(segment);
+        if (Level::_room) Level::_room->enemies.push_back(segment);
     }
     // Drawn in the order added: the segment nearest the head, added last,
     // lies on top.
@@ -234,7 +234,7 @@ void EnemyBoss2::chase(double elapsed) {
         _move_direction = 0;
     }
     machine.advance(elapsed);
-    if (PlayState::_p) _move_direction = getAngle(x, y, PlayState::_p->x, PlayState::_p->y);
+    if (Level::_p) _move_direction = getAngle(x, y, Level::_p->x, Level::_p->y);
     spray(CHASE_SPRAY.bullets, CHASE_SPRAY.kind, CHASE_SPRAY.life, CHASE_SPRAY.every, elapsed);
     if (machine.time > CHASE_TIME) machine.enter(State::Dive);
 }
@@ -390,7 +390,7 @@ void EnemyBoss2::debrisAt(double X, double Y, int particles) {
     emitter->angle.set(0, 360);
     emitter->acceleration.set(0, 180, 0, 180);
     emitter->drag.set(50, 50, 50, 50);
-    if (PlayState::lyrEmitters) PlayState::lyrEmitters->add(emitter);
+    if (Level::lyrEmitters) Level::lyrEmitters->add(emitter);
     emitter->setPosition(X, Y);
     emitter->start(true);
     emitter->alive = true;
@@ -411,9 +411,9 @@ void EnemyBoss2::miniSnake() {
             continue;
         }
         auto baby = std::make_shared<MiniSnake>(c.x, c.y, heading);
-        if (PlayState::_room) PlayState::_room->enemies.push_back(baby);
+        if (Level::_room) Level::_room->enemies.push_back(baby);
         mSnakes.push_back(baby);
-        if (PlayState::lyrStuff) PlayState::lyrStuff->add(baby);
+        if (Level::lyrStuff) Level::lyrStuff->add(baby);
     }
 }
 
@@ -423,7 +423,7 @@ void EnemyBoss2::kill() {
     if (byHit) {
         Globals::playSound(Globals::SOUND_BIGEXPLOSION);
         engine::G::camera().flash(0xFFFFFFFF, DEATH_FLASH);
-        Globals::boss_health = 0;
+        Globals::bossDefeated();
         if (_sparks2) {
             const engine::Point c = getMidpoint();
             _sparks2->setPosition(c.x, c.y);

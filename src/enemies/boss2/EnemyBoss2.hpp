@@ -113,7 +113,6 @@ public:
 
     // One debris burst at the head, at most one every 0.165 s, only on screen.
     void createRocks();
-    void chew_ground() { createRocks(); }
     // A burst of `particles` rock chunks at (X, Y) from the shared pool.
     void debrisAt(double X, double Y, int particles);
     // One wave of 2 to 6 baby snakes (1 to 3 on hard) in a ring.

@@ -2,7 +2,7 @@
 
 #include "engine/game.hpp"
 #include "engine/random.hpp"
-#include "level/PlayState.hpp"
+#include "level/Level.hpp"
 #include "level/Player.hpp"
 #include "shell/Globals.hpp"
 
@@ -60,9 +60,9 @@ void MiniSnake::update(double elapsed) {
         // Keeps its birth velocity (what the base movement leaves of it).
         if (_timer > BIRTH_TIME && engine::G::random().chance(TURN_CHANCE)) _justBorn = false;
         else _timer += elapsed;
-    } else if (PlayState::_p) {
+    } else if (Level::_p) {
         const engine::Point me = getMidpoint();
-        const engine::Point target = PlayState::_p->getMidpoint();
+        const engine::Point target = Level::_p->getMidpoint();
         const double heading = getAngle(me.x, me.y, target.x, target.y) + engine::G::random().intIn(-WAVER, WAVER);
         velocity = moveAngle(heading, HOMING_SPEED);
         angle = -heading;

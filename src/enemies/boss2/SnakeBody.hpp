@@ -34,7 +34,6 @@ public:
 
     // One debris burst at the segment, on screen and at most every 0.33 s.
     void createRocks();
-    void chew_ground() { createRocks(); }
 
 protected:
     void onDestroy() override;

@@ -31,7 +31,7 @@ bool Boss3Part::updateDead(double elapsed) {
 void Boss3Part::kill() {
     if (!alive) return;
     engine::G::camera().flash(0xFFFFFFFF, DEATH_FLASH);
-    Globals::boss_health = 0;
+    Globals::bossDefeated();
     if (facing() == engine::side::RIGHT) {
         engine::Random& random = engine::G::random();
         velocity.x = random.intIn(-TUMBLE_SPEED, TUMBLE_SPEED);

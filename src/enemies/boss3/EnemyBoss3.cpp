@@ -16,7 +16,7 @@
 #include "engine/tileblock.hpp"
 #include "level/Breakables.hpp"
 #include "level/EnemyBullet.hpp"
-#include "level/PlayState.hpp"
+#include "level/Level.hpp"
 #include "level/Player.hpp"
 #include "level/Room.hpp"
 #include "shell/Globals.hpp"
@@ -82,7 +82,7 @@ constexpr Fling FRONT_LEG_FLING{-80, -20}, REAR_LEG_FLING{-105, 0}, REAR_ARM_FLI
 constexpr double FLING_FALL = 20;
 
 std::shared_ptr<engine::Sprite> makePiece(double X, double Y, const char* image, int w, int h,
-                                           const PlayState::Layer& layer) {
+                                           const Level::Layer& layer) {
     auto piece = std::make_shared<engine::Sprite>(X, Y);
     piece->loadGraphic(image, true, w, h);
     if (layer) layer->add(piece);
@@ -141,16 +141,16 @@ EnemyBoss3::EnemyBoss3(double X, double Y)
     visible = false;
     HeartChance = 0;
 
-    _leg2 = makePiece(x + LEGS.x, y + LEGS.y, REAR_LEG_IMAGE, LEG_W, LEG_H, PlayState::lyrBossParts);
+    _leg2 = makePiece(x + LEGS.x, y + LEGS.y, REAR_LEG_IMAGE, LEG_W, LEG_H, Level::lyrBossParts);
     _leg2->animation.add("normal", {2, 3, 4, 0, 0, 1}, 6);
     _leg2->animation.add("dead", {4, 5}, 9, false);
     _leg2->animation.play("normal");
-    _leg = makePiece(x + LEGS.x, y + LEGS.y, FRONT_LEG_IMAGE, LEG_W, LEG_H, PlayState::lyrBossFront);
+    _leg = makePiece(x + LEGS.x, y + LEGS.y, FRONT_LEG_IMAGE, LEG_W, LEG_H, Level::lyrBossFront);
     _leg->animation.add("normal", {0, 0, 1, 2, 3, 4}, 6);
     _leg->animation.add("dead", {4, 5}, 9, false);
     _leg->animation.play("normal");
     _arm2 = makePiece(x + REAR_ARM.x, y + REAR_ARM.y, REAR_ARM_IMAGE, REAR_ARM_W, REAR_ARM_H,
-                      PlayState::lyrBossParts);
+                      Level::lyrBossParts);
     _arm2->angle = REAR_ARM_ANGLE;
     _arm2->animation.add("normal", {1, 2, 3, 3, 0, 1}, 6);
     _arm2->animation.add("dead", {4, 5}, 9, false);
@@ -174,16 +174,9 @@ std::array<std::shared_ptr<engine::TileBlock>*, 6> EnemyBoss3::roomPieces() {
 // ---- One update ----
 
 void EnemyBoss3::update(double elapsed) {
-    if (!alive) {
-        if (animation.finished()) {
-            exists = false;
-            return;
-        }
-        Enemy::update(elapsed);
-        return;
-    }
+    if (playOutDeath(elapsed)) return;
     breakWhatItReaches();
-    Globals::boss_health = health;
+    Globals::setBossHealth(health);
     _hurt_counter.tick(elapsed);
     if (!_added_parts) addParts();
     launchBlocks(elapsed);
@@ -199,27 +192,27 @@ void EnemyBoss3::update(double elapsed) {
 }
 
 void EnemyBoss3::breakWhatItReaches() {
-    if (!PlayState::lyrBreaks || !PlayState::lyrStuff) return;
-    engine::overlap(*PlayState::lyrBreaks, *PlayState::lyrStuff, [](engine::Object& block, engine::Object&) {
+    if (!Level::lyrBreaks || !Level::lyrStuff) return;
+    engine::overlap(*Level::lyrBreaks, *Level::lyrStuff, [](engine::Object& block, engine::Object&) {
         if (auto* b = dynamic_cast<Breakables*>(&block)) b->hurt(100);
     });
 }
 
 void EnemyBoss3::addParts() {
     _added_parts = true;
-    Room* room = PlayState::_room.get();
+    Room* room = Level::_room.get();
     _body = std::make_shared<EnemyBoss3Body>(x + BODY.x, y + BODY.y);
     _head = std::make_shared<EnemyBoss3Head>(x + HEAD.x, y + HEAD.y, this);
     for (const std::shared_ptr<Enemy>& part : {std::shared_ptr<Enemy>(_body), std::shared_ptr<Enemy>(_head)}) {
         if (room) room->enemies.push_back(part);
-        if (PlayState::lyrBoss) PlayState::lyrBoss->add(part);
+        if (Level::lyrBoss) Level::lyrBoss->add(part);
     }
     for (int i = 0; i < LAVA_FLOWS; ++i) {
         auto flow = std::make_shared<EnemyLavaFlow>(0, i * LAVA_STEP);
         if (room) room->enemies.push_back(flow);
-        if (PlayState::lyrBossFrontParts) PlayState::lyrBossFrontParts->add(flow);
+        if (Level::lyrBossFrontParts) Level::lyrBossFrontParts->add(flow);
     }
-    _arm = makePiece(x + GUN_ARM.x, y + GUN_ARM.y, GUN_ARM_IMAGE, GUN_ARM_W, GUN_ARM_H, PlayState::lyrBossFront);
+    _arm = makePiece(x + GUN_ARM.x, y + GUN_ARM.y, GUN_ARM_IMAGE, GUN_ARM_W, GUN_ARM_H, Level::lyrBossFront);
     _arm->animation.add("normal", {0}, 30);
     _arm->animation.add("dead", {0, 3}, 9);
     _arm->animation.add("attack", {0, 1, 2}, 9);
@@ -233,20 +226,20 @@ void EnemyBoss3::addParts() {
     _blackOut->scrollFactor = {0, 0};
     _blackOut->moves = false;
     _blackOut->allowCollisions = engine::side::NONE;
-    if (PlayState::lyrBossWalls) PlayState::lyrBossWalls->add(_blackOut);
-    auto block = [](double X, double Y, int w, int h, const char* image, int tile, const PlayState::Layer& layer) {
+    if (Level::lyrBossWalls) Level::lyrBossWalls->add(_blackOut);
+    auto block = [](double X, double Y, int w, int h, const char* image, int tile, const Level::Layer& layer) {
         auto b = std::make_shared<engine::TileBlock>(X, Y, w, h);
         b->loadTiles(image, tile, tile);
         if (layer) layer->add(b);
         return b;
     };
     // The floor is drawn in front of the backdrops, which reach below it.
-    _floor1 = block(0, FLOOR_Y, FLOOR_W, FLOOR_H, FLOOR_IMAGE, FLOOR_TILE, PlayState::lyrBossWallsFront);
-    _floor2 = block(FLOOR_WRAP_TO, FLOOR_Y, FLOOR_W, FLOOR_H, FLOOR_IMAGE, FLOOR_TILE, PlayState::lyrBossWallsFront);
-    _back1 = block(0, 0, BACK_W, BACK_H, FAR_BACK_IMAGE, BACK_TILE, PlayState::lyrBossBack);
-    _back2 = block(BACK_WRAP_TO, 0, BACK_W, BACK_H, FAR_BACK_IMAGE, BACK_TILE, PlayState::lyrBossBack);
-    _back3 = block(0, 0, BACK_W, BACK_H, NEAR_BACK_IMAGE, BACK_TILE, PlayState::lyrBossBack);
-    _back4 = block(BACK_WRAP_TO, 0, BACK_W, BACK_H, NEAR_BACK_IMAGE, BACK_TILE, PlayState::lyrBossBack);
+    _floor1 = block(0, FLOOR_Y, FLOOR_W, FLOOR_H, FLOOR_IMAGE, FLOOR_TILE, Level::lyrBossWallsFront);
+    _floor2 = block(FLOOR_WRAP_TO, FLOOR_Y, FLOOR_W, FLOOR_H, FLOOR_IMAGE, FLOOR_TILE, Level::lyrBossWallsFront);
+    _back1 = block(0, 0, BACK_W, BACK_H, FAR_BACK_IMAGE, BACK_TILE, Level::lyrBossBack);
+    _back2 = block(BACK_WRAP_TO, 0, BACK_W, BACK_H, FAR_BACK_IMAGE, BACK_TILE, Level::lyrBossBack);
+    _back3 = block(0, 0, BACK_W, BACK_H, NEAR_BACK_IMAGE, BACK_TILE, Level::lyrBossBack);
+    _back4 = block(BACK_WRAP_TO, 0, BACK_W, BACK_H, NEAR_BACK_IMAGE, BACK_TILE, Level::lyrBossBack);
 }
 
 void EnemyBoss3::stepBreakRow() {
@@ -269,7 +262,7 @@ void EnemyBoss3::launchBlocks(double elapsed) {
 void EnemyBoss3::scroll(double elapsed) {
     const double d = _room_speed * elapsed;
     // The agent rides the conveyor in its own step, where the walls stop it.
-    if (PlayState::_p) PlayState::_p->carry(d, 0);
+    if (Level::_p) Level::_p->carry(d, 0);
     for (auto* floor : {&_floor1, &_floor2})
         if (*floor) slide(**floor, d, FLOOR_WRAP_AT, FLOOR_WRAP_TO);
     for (auto* far : {&_back1, &_back2})
@@ -279,11 +272,11 @@ void EnemyBoss3::scroll(double elapsed) {
 }
 
 void EnemyBoss3::freeDriftedBlocks() {
-    if (!PlayState::_room) return;
+    if (!Level::_room) return;
     // The wall's blocks drift out of the room's left end; there they stop
     // existing, free for createBreak, or a long fight piles up blocks no one
     // sees. The room's own blocks do not drift.
-    for (const auto& block : PlayState::_room->breaks)
+    for (const auto& block : Level::_room->breaks)
         if (block && block->exists && block->the_velocity != 0 && block->x + block->width < BLOCKS_GONE_X)
             block->exists = false;
 }
@@ -291,7 +284,7 @@ void EnemyBoss3::freeDriftedBlocks() {
 void EnemyBoss3::placePieces() {
     if (_body) _body->setPosition(x + BODY.x, y + BODY.y);
     if (_head) {
-        double look = 180 - getAngle(PlayState::_p ? PlayState::_p->x : x, PlayState::_p ? PlayState::_p->y : y, x, y);
+        double look = 180 - getAngle(Level::_p ? Level::_p->x : x, Level::_p ? Level::_p->y : y, x, y);
         if (look > HEAD_LOWEST) look = HEAD_LOWEST;
         _head->angle = look;
         _head->setPosition(x + HEAD.x, y + HEAD.y);
@@ -314,8 +307,8 @@ void EnemyBoss3::launchComet(double elapsed) {
     engine::Random& random = engine::G::random();
     double row;
     if (health > _max_health * 0.5) row = BREAK_TOP + 8.0 * random.intIn(0, COMET_ROWS);
-    else row = (PlayState::_p ? PlayState::_p->y : y) - COMET_NEAR + random.intIn(0, 2 * static_cast<int>(COMET_NEAR));
-    if (PlayState::lyrBossFrontParts) EnemyComet::launch(*PlayState::lyrBossFrontParts, COMET_X, row);
+    else row = (Level::_p ? Level::_p->y : y) - COMET_NEAR + random.intIn(0, 2 * static_cast<int>(COMET_NEAR));
+    if (Level::lyrBossFrontParts) EnemyComet::launch(*Level::lyrBossFrontParts, COMET_X, row);
     _comet_counter = health < _max_health * 0.5 ? LATE_COMET_TIME : COMET_TIME;
 }
 
@@ -342,13 +335,13 @@ void EnemyBoss3::shoot(double elapsed) {
         }
         return;
     }
-    const double px = PlayState::_p ? PlayState::_p->x : x, py = PlayState::_p ? PlayState::_p->y : y;
+    const double px = Level::_p ? Level::_p->x : x, py = Level::_p ? Level::_p->y : y;
     _shot_angle = getAngle(x + AIM_FROM.x, y + AIM_FROM.y, px, py);
     if (_arm) _arm->angle = 90 - getAngle(px, py, x, y);
 }
 
 void EnemyBoss3::createBreak(double X, double Y) {
-    Room* room = PlayState::_room.get();
+    Room* room = Level::_room.get();
     if (room) {
         for (const auto& block : room->breaks) {
             if (!block || block->exists || block->destroyed()) continue;
@@ -371,7 +364,7 @@ void EnemyBoss3::createBreak(double X, double Y) {
     auto block = std::make_shared<Breakables>(engine::toInt(X), engine::toInt(Y), BREAK_HEALTH);
     block->the_velocity = _room_speed;
     if (room) room->breaks.push_back(block);
-    if (PlayState::lyrBreaks) PlayState::lyrBreaks->add(block);
+    if (Level::lyrBreaks) Level::lyrBreaks->add(block);
 }
 
 void EnemyBoss3::shootBullet(double X, double Y, double VX, double VY) {
@@ -392,7 +385,7 @@ void EnemyBoss3::kill() {
     if (!alive) return;
     if (_hurt_counter > 0) Globals::playSound(Globals::SOUND_BIGEXPLOSION);
     engine::G::camera().flash(0xFFFFFFFF, DEATH_FLASH);
-    Globals::boss_health = 0;
+    Globals::bossDefeated();
     velocity = {0, 0};
     Enemy::kill();
     animation.play("dead");
@@ -401,8 +394,8 @@ void EnemyBoss3::kill() {
     if (health <= 0) throwPiecesApart();
     else dropPieces();
     // The wall stops where it is.
-    if (PlayState::lyrBreaks)
-        PlayState::lyrBreaks->forEachOf<Breakables>([](Breakables& block) { block.the_velocity = 0; });
+    if (Level::lyrBreaks)
+        Level::lyrBreaks->forEachOf<Breakables>([](Breakables& block) { block.the_velocity = 0; });
 }
 
 void EnemyBoss3::throwPiecesApart() {

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "engine/group.hpp"
-#include "level/PlayState.hpp"
+#include "level/Level.hpp"
 #include "level/Room.hpp"
 
 EnemyComet::EnemyComet(double X, double Y) : Enemy(X, Y, IMAGE, 10, 16, 8) {
@@ -40,20 +40,16 @@ std::shared_ptr<EnemyComet> EnemyComet::launch(engine::Group& layer, double X, d
         comet->animation.play("normal", true);
         comet->trail.revive();
     }
-    if (PlayState::_room) {
+    if (Level::_room) {
         // One burnt out before is still listed from its last flight.
-        auto& list = PlayState::_room->enemies;
+        auto& list = Level::_room->enemies;
         if (std::find(list.begin(), list.end(), comet) == list.end()) list.push_back(comet);
     }
     return comet;
 }
 
 void EnemyComet::update(double elapsed) {
-    if (!alive) {
-        if (animation.finished()) exists = false;
-        else Enemy::update(elapsed);
-        return;
-    }
+    if (playOutDeath(elapsed)) return;
     // Past the room it burns out (unless a hit's hurt time holds it a moment).
     if (x > BURN_OUT_X) hurt(BURN_OUT_DAMAGE);
     Enemy::update(elapsed);
@@ -62,7 +58,7 @@ void EnemyComet::update(double elapsed) {
 
 void EnemyComet::kill() {
     if (!alive) return;
-    PlayState::makeSpark(x + 5, y + 3);
+    Level::makeSpark(x + 5, y + 3);
     trail.kill();
     Enemy::kill();
 }

@@ -18,7 +18,7 @@
 #include "engine/tileblock.hpp"
 #include "engine/tilemap.hpp"
 #include "level/EnemyBullet.hpp"
-#include "level/PlayState.hpp"
+#include "level/Level.hpp"
 #include "level/Player.hpp"
 #include "level/Room.hpp"
 #include "shell/Globals.hpp"
@@ -51,7 +51,6 @@ constexpr double MUSIC_FADE_TIME = 2;
 constexpr double MUSIC_FADE_TO = 0.00001;
 constexpr double REMIX_FADE_IN = 12;
 // The current level's number in the boss rush, which keeps its own music.
-constexpr int BOSS_RUSH = 6;
 
 // The attack clocks: what they start at in the first phase and after the blast.
 constexpr double FIRST_RIDER_WAIT = 1;
@@ -122,7 +121,7 @@ std::shared_ptr<engine::Emitter> makeWallDebris() {
     debris->angle.set(0, 0);
     debris->acceleration.set(0, DEBRIS_FALL, 0, DEBRIS_FALL);
     debris->drag.set(DEBRIS_DRAG, DEBRIS_DRAG, DEBRIS_DRAG, DEBRIS_DRAG);
-    if (PlayState::lyrEmitters) PlayState::lyrEmitters->add(debris);
+    if (Level::lyrEmitters) Level::lyrEmitters->add(debris);
     return debris;
 }
 
@@ -134,7 +133,7 @@ void shake(double intensity, double duration, engine::Camera::Callback done = {}
     if (engine::G::hasGame()) engine::G::camera().shake(intensity, duration, std::move(done));
 }
 
-bool inBossRush() { return PlayState::_current_level >= BOSS_RUSH; }
+bool inBossRush() { return Level::_current_level >= Globals::BOSS_RUSH; }
 
 }  // namespace
 
@@ -170,12 +169,12 @@ EnemyBoss6::EnemyBoss6()
     _treads->animation.add("hurt", {2, 2, 2}, 30, false);
     _treads->animation.add("dead", {0, 2, 0, 2, 2, 2, 2, 2}, 5, false);
     _treads->animation.play("idle");
-    if (PlayState::lyrBossParts) PlayState::lyrBossParts->add(_treads);
+    if (Level::lyrBossParts) Level::lyrBossParts->add(_treads);
 
     _head = std::make_shared<EnemyBoss6Head>(x + HEAD_X, y, this);
-    if (PlayState::lyrStuff) PlayState::lyrStuff->add(_head);
+    if (Level::lyrStuff) Level::lyrStuff->add(_head);
     _guy = std::make_shared<EnemyBoss6Guy>(this);
-    if (PlayState::lyrBoss) PlayState::lyrBoss->add(_guy);
+    if (Level::lyrBoss) Level::lyrBoss->add(_guy);
 
     // The stinger joins a group at the torso's place, which carries it along.
     _tail = std::make_shared<engine::SpriteGroup>();
@@ -183,7 +182,7 @@ EnemyBoss6::EnemyBoss6()
     _stinger = std::make_shared<EnemyBoss6Tail>(STINGER_X, STINGER_Y, EnemyBoss6Tail::ANCHOR_X,
                                                  EnemyBoss6Tail::ANCHOR_Y, this);
     _tail->add(_stinger);
-    if (PlayState::lyrBossFront) PlayState::lyrBossFront->add(_tail);
+    if (Level::lyrBossFront) Level::lyrBossFront->add(_tail);
 
     isBoss = true;
     noWallCollide = true;
@@ -195,9 +194,9 @@ EnemyBoss6::EnemyBoss6()
     _sparks = makeDeathSparks(0);
     _wall = makeWall(WALL_X, WALL_Y, WALL_W, WALL_H);
     _wall2 = makeWall(WALL2_X, WALL2_Y, WALL2_W, WALL2_H);
-    if (PlayState::lyrBossWallsFront) {
-        PlayState::lyrBossWallsFront->add(_wall2);
-        PlayState::lyrBossWallsFront->add(_wall);
+    if (Level::lyrBossWallsFront) {
+        Level::lyrBossWallsFront->add(_wall2);
+        Level::lyrBossWallsFront->add(_wall);
     }
     _wallExplosion = makeWallDebris();
     _eyes = std::make_shared<engine::Group>();
@@ -233,7 +232,7 @@ void EnemyBoss6::update(double elapsed) {
         }
         return;
     }
-    Globals::boss_health = health;
+    Globals::setBossHealth(health);
     runState(elapsed);
     if (machine.in(State::FirstPhase) || machine.in(State::SecondPhase)) attacks(elapsed);
     Enemy::update(elapsed);
@@ -320,8 +319,8 @@ void EnemyBoss6::wallBlast(double elapsed) {
 }
 
 void EnemyBoss6::wallsTumble() {
-    if (PlayState::_room && _wallExplosion) {
-        _wallExplosion->setPosition(_wallExplosion->x, PlayState::_room->mapHeight);
+    if (Level::_room && _wallExplosion) {
+        _wallExplosion->setPosition(_wallExplosion->x, Level::_room->mapHeight);
         _wallExplosion->start(true);
     }
     for (const auto& [wall, spin] : {std::pair{_wall, WALL_SPIN}, std::pair{_wall2, WALL2_SPIN}}) {
@@ -345,8 +344,8 @@ void EnemyBoss6::wallsTumble() {
 void EnemyBoss6::wallsFall(double elapsed) {
     explosions(elapsed);
     shake(BLAST_SHAKE, elapsed * 2);
-    if (PlayState::_room && PlayState::_room->mapWalls) {
-        const engine::Tilemap& walls = *PlayState::_room->mapWalls;
+    if (Level::_room && Level::_room->mapWalls) {
+        const engine::Tilemap& walls = *Level::_room->mapWalls;
         for (const auto& wall : {_wall, _wall2})
             if (wall && wall->alive && wall->y > walls.y + walls.height) wall->kill();
     }
@@ -362,7 +361,8 @@ void EnemyBoss6::wallsFall(double elapsed) {
 void EnemyBoss6::risen(double elapsed) {
     _timer -= elapsed;
     if (_timer > 0) return;
-    _timer = -100;
+    // The roar ends with its sound (or its grace), not with this clock.
+    _timer = 0;
     if (_head) _head->animation.play("open", true);
     machine.enter(State::Roar);
     shake(ROAR_SHAKE, elapsed * 2);
@@ -480,7 +480,7 @@ void EnemyBoss6::guyShoot() {
         if (machine.in(State::FirstPhase)) {
             EnemyBullet::fire(sx, sy, -RIDER_SHOT_SPEED, 0, EnemyBullet::NORMAL, SHOT_LIFE, className());
         } else if (machine.in(State::SecondPhase)) {
-            const engine::Point target = PlayState::_p ? PlayState::_p->getMidpoint() : _guy->getMidpoint();
+            const engine::Point target = Level::_p ? Level::_p->getMidpoint() : _guy->getMidpoint();
             const double aim = Globals::angleBetweenPoints(_guy->getMidpoint(), target, true) +
                                engine::G::random().intIn(-RIDER_AIM_SPREAD, RIDER_AIM_SPREAD);
             EnemyBullet::fire(sx, sy, RIDER_SHOT_SPEED * std::cos(radians(aim)),
@@ -535,7 +535,7 @@ void EnemyBoss6::kill() {
     machine.enter(State::Death);
     Globals::PFreeze = true;
     velocity.x = 0;
-    Globals::boss_health = DYING_HEALTH;
+    Globals::bossDying();
     moveDir = 1;
     moveAmt = DEATH_SHAKE;
     flash(FLASH_TIME);
@@ -545,7 +545,7 @@ void EnemyBoss6::kill() {
 }
 
 void EnemyBoss6::dying(double elapsed) {
-    const double agentX = PlayState::_p ? PlayState::_p->x : x;
+    const double agentX = Level::_p ? Level::_p->x : x;
     velocity.x = x > agentX + DEATH_CREEP_GAP ? DEATH_CREEP : 0;
     _timer -= elapsed;
     if (_timer <= 0) {
@@ -562,12 +562,12 @@ void EnemyBoss6::dying(double elapsed) {
     if (_tail) _tail->setAlpha(alpha());
     if (_treads) _treads->setAlpha(alpha());
     if (alpha() > 0) {
-        Globals::boss_health = DYING_HEALTH;
+        Globals::bossDying();
         return;
     }
     Globals::playSound(Globals::SOUND_BIGEXPLOSION);
     if (engine::G::hasGame()) engine::G::camera().flash(WHITE, DEATH_FLASH_TIME);
-    Globals::boss_health = 0;
+    Globals::bossDefeated();
     if (_sparks) {
         _sparks->setPosition(x + width * 0.5, y + height * 0.5);
         _sparks->start(true);

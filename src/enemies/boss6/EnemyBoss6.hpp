@@ -94,9 +94,9 @@ public:
     static constexpr double AFTER_ROAR_TIME = 2;
     // Horizontal speed at the top of the sway.
     static constexpr double SWAY_SPEED = 60;
-    // The death: seconds of fade per unit of alpha, and what the bar shows meanwhile.
+    // The death: seconds of fade per unit of alpha (the fight's health reads
+    // Globals::BOSS_DYING meanwhile).
     static constexpr double FADE_RATE = 0.25;
-    static constexpr double DYING_HEALTH = 0.1;
 
     EnemyBoss6();
 

@@ -6,7 +6,7 @@
 
 #include "enemies/boss6/EnemyBoss6.hpp"
 #include "engine/group.hpp"
-#include "level/PlayState.hpp"
+#include "level/Level.hpp"
 #include "shell/Globals.hpp"
 
 namespace {
@@ -132,7 +132,7 @@ EnemyBoss6Tail::EnemyBoss6Tail(double X, double Y, double AnchorX, double Anchor
     for (int i = 0; i < LINKS; ++i) addSegment(LINK_MIN, LINK_MAX);
     addSegment(0, 0, true);
     std::reverse(segmentsR.begin(), segmentsR.end());
-    if (PlayState::lyrBossParts) PlayState::lyrBossParts->add(tail);
+    if (Level::lyrBossParts) Level::lyrBossParts->add(tail);
 }
 
 double EnemyBoss6Tail::setCenterX(double v) {

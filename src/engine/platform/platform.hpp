@@ -68,6 +68,9 @@ public:
 
     // Opens the window (or the off-screen surface). Throws on failure.
     virtual void createWindow(const WindowSpec& request) = 0;
+    // Takes the window off the screen at once (the program is ending); the
+    // renderer goes with it. Nothing draws afterwards.
+    virtual void closeWindow() {}
     virtual bool hasWindow() const = 0;
     virtual Renderer& renderer() = 0;
 
@@ -77,7 +80,9 @@ public:
     // Monotonic seconds.
     virtual double seconds() const = 0;
     virtual void sleep(double seconds) = 0;
-    // Whether present() waits for the display (so the loop needs no sleep).
+    // Whether the renderer was asked to wait for the display on present().
+    // Only a hint: some renderers say so and return at once, so the loop
+    // paces every frame by the clock all the same.
     virtual bool vsync() const { return false; }
 
     virtual bool isFullscreen() const = 0;
@@ -100,8 +105,12 @@ public:
     // Sound output; nullptr when there is no audio device.
     virtual AudioOutput* audio() { return nullptr; }
     // Whether opening the device may take a while (a real sound system
-    // trying its drivers): the game then opens it after its first frame.
+    // trying its drivers): the game then asks for it ahead with
+    // openAudioAhead(), which goes on off the caller's thread, and takes it
+    // from audio() once audioReady() says that answers at once.
     virtual bool audioOpensSlowly() const { return false; }
+    virtual void openAudioAhead() {}
+    virtual bool audioReady() const { return true; }
 
 private:
     PackageInfo package_{"Vemo Studio", "Korvenal", "", ""};

@@ -158,6 +158,7 @@ SdlPlatform::SdlPlatform() {
 }
 
 SdlPlatform::~SdlPlatform() {
+    if (audioThread_.joinable()) audioThread_.join();
     audio_.reset();
     for (auto& [id, c] : pads_) SDL_GameControllerClose(c);
     pads_.clear();
@@ -193,8 +194,31 @@ AudioOutput* SdlPlatform::audio() {
     if (!audioTried_) {
         audioTried_ = true;
         audio_ = SdlAudioOutput::open();
+        audioOpened_ = true;
     }
+    if (audioThread_.joinable()) audioThread_.join();
     return audio_.get();
+}
+
+void SdlPlatform::openAudioAhead() {
+    if (audioTried_) return;
+    audioTried_ = true;
+    // SDL may try several drivers (a missing sound server costs a tenth of a
+    // second or more): the frames go on meanwhile. Nothing else touches the
+    // audio subsystem or the mixer until the thread is joined in audio().
+    audioThread_ = std::thread([this] {
+        audio_ = SdlAudioOutput::open();
+        audioOpened_ = true;
+    });
+}
+
+bool SdlPlatform::audioReady() const { return !audioTried_ || audioOpened_; }
+
+void SdlPlatform::closeWindow() {
+    renderer_.reset();
+    if (window_) SDL_DestroyWindow(window_);
+    window_ = nullptr;
+    shown_ = false;
 }
 
 Renderer& SdlPlatform::renderer() {

@@ -11,7 +11,9 @@
 #pragma once
 
 #include <map>
+#include <atomic>
 #include <memory>
+#include <thread>
 
 #include "engine/platform/platform.hpp"
 
@@ -26,6 +28,7 @@ public:
     ~SdlPlatform() override;
 
     void createWindow(const WindowSpec& request) override;
+    void closeWindow() override;
     bool hasWindow() const override { return window_ != nullptr; }
     Renderer& renderer() override;
     void pollEvents(std::vector<InputEvent>& out) override;
@@ -39,9 +42,13 @@ public:
     void setMouseVisible(bool visible) override;
     void showError(const std::string& caption, const std::string& text) override;
     bool headless() const override { return false; }
-    // Opens the device on the first call; nullptr when the machine has none.
+    // Opens the device on the first call (or waits for openAudioAhead's
+    // thread to finish); nullptr when the machine has none.
     AudioOutput* audio() override;
     bool audioOpensSlowly() const override { return true; }
+    // Opens the device on a thread of its own.
+    void openAudioAhead() override;
+    bool audioReady() const override;
 
     SDL_Window* window() const { return window_; }
     // The window's size as the display server has it (X11), or SDL's idea
@@ -58,6 +65,9 @@ private:
     std::unique_ptr<Renderer> renderer_;
     std::unique_ptr<AudioOutput> audio_;
     bool audioTried_ = false;
+    // The thread opening the device, and whether it has finished.
+    std::thread audioThread_;
+    std::atomic<bool> audioOpened_{false};
     bool vsync_ = false;
     bool sdlInit_ = false;
     // Open game controllers by joystick instance id (the pad key of events).
