@@ -114,11 +114,12 @@ INSTANTIATE_TEST_SUITE_P(
         // eye, whose mini eyes' hearts make up for it; the eye falls in 4,366
         // steps (73 s).
         Playthrough{"Level4Melee", 3, 1, "play_level4_melee.txt", 9900, LEVEL4_ROOMS, {}, LEVEL4_BOSSES},
-        // God in 22, 23 and 25: the moon walk's bombers, robot and flamer, the
-        // conduits' flamer, drone and turrets around the opening, and the
-        // aqueduct's fish and robots knock the agent back into the water and
-        // wear it down more than the hearts on the way give back.
-        Playthrough{"Level5Gun", 4, 0, "play_level5_gun.txt", 13200, LEVEL5_ROOMS, {22, 23, 25}, LEVEL5_BOSSES,
+        // No guard: the agent takes the explosive gun in room 22's cave and
+        // the range upgrade in room 23, is hit seven times on the way and
+        // meets the shark with 3 of its 6 hearts. The shark still falls to
+        // --hit-boss (4,045 steps): the gun agent cannot hold a depth in the
+        // pool. 13,600 steps, about 14 s under the sanitizers.
+        Playthrough{"Level5Gun", 4, 0, "play_level5_gun.txt", 13600, LEVEL5_ROOMS, {}, LEVEL5_BOSSES,
                     "--hit-boss 2:18"},
         // No guard and no help: hit once on the way (a turret's shot in
         // room 22) and three times in the grotto, the shark falls to the
