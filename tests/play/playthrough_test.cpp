@@ -118,7 +118,7 @@ INSTANTIATE_TEST_SUITE_P(
         // the range upgrade in room 23, is hit seven times on the way and
         // meets the shark with 3 of its 6 hearts. The shark still falls to
         // --hit-boss (4,045 steps): the gun agent cannot hold a depth in the
-        // pool. 13,600 steps, about 14 s under the sanitizers.
+        // pool. 13,600 steps, about 5 s under the sanitizers.
         Playthrough{"Level5Gun", 4, 0, "play_level5_gun.txt", 13600, LEVEL5_ROOMS, {}, LEVEL5_BOSSES,
                     "--hit-boss 2:18"},
         // No guard and no help: hit once on the way (a turret's shot in
