@@ -25,6 +25,7 @@ CONFIG (JSON):
   updraft    also try UP with either direction (a room with an updraft)
   swim       also try the gun agent's water plans: rise for a while from the
              bottom, firing, then sink firing, on the spot or swimming along
+             (the melee agent's plans always swim)
   agent      0 the gun agent's plans (default), 1 the melee agent's
   react      {near, far} or {gap: [lo, hi]}: also a plan that picks its keys
              step by step from the boss's box (React, below)

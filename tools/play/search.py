@@ -191,7 +191,7 @@ class Searcher:
 
     def early(self, state, wpi):
         """The target reached before the waypoints that must come first."""
-        return self.through and wpi < len(self.wp) and self.reached(state, wpi)
+        return self.through and wpi < len(self.wp) and self.reached(state)
 
     def score(self, state, wpi):
         if state['deaths'] > self.deaths0 or self.early(state, wpi):
