@@ -6,13 +6,10 @@
 //
 // Every boss falls to the agent's own shots or strikes, within the time a
 // player sits through a fight (playthrough::maxFightSteps), each row's fight
-// length in its comment. Rows still played with the simulator's help (the
-// later levels' --hit-boss, rooms where the agent could not be hurt,
-// --god-rooms) are listed in STILL_HELPED and say why; boss rooms are never
-// guarded.
+// length in its comment. Every row is plain play: a row that asks the
+// simulator for help (--hit-boss, --god-rooms, ...) is refused.
 #include <gtest/gtest.h>
 
-#include <set>
 #include <string>
 
 #include "playthrough.hpp"
@@ -53,23 +50,13 @@ const std::vector<playthrough::Entry> LEVEL6_ROOMS = {{27, -1}, {28, 0}, {29, 0}
                                                       {31, 0},  {33, 0}, {34, -1}};
 const std::vector<playthrough::Boss> LEVEL6_BOSSES = {{34, "EnemyBoss6", &playthrough::FINAL_STATES}};
 
-// The rows still played with the simulator's help while their plain runs are
-// written. A row off this list is refused when it asks for any help, and a
-// row on it that no longer asks for any must come off. Once it is empty the
-// list and its branch below go, and every row is held to plain play.
-const std::set<std::string> STILL_HELPED = {"Level6Gun"};
-
 class Playthroughs : public ::testing::TestWithParam<Playthrough> {};
 
 }  // namespace
 
 TEST_P(Playthroughs, TheAgentPlaysTheLevelThroughAndBeatsItsBosses) {
     const Playthrough& p = GetParam();
-    if (STILL_HELPED.count(p.name)) {
-        EXPECT_FALSE(playthrough::plain(playthrough::arguments(p))) << p.name << " is plain: take it off STILL_HELPED";
-    } else {
-        ASSERT_TRUE(playthrough::plain(playthrough::arguments(p)));
-    }
+    ASSERT_TRUE(playthrough::plain(playthrough::arguments(p)));
     playthrough::expectPlayedThrough(playthrough::play(p), p);
 }
 
@@ -127,15 +114,14 @@ INSTANTIATE_TEST_SUITE_P(
         // agent's strikes in 3,322 steps (55 s). 8,720 steps, about 9 s
         // under the sanitizers.
         Playthrough{"Level5Melee", 4, 1, "play_level5_melee.txt", 8720, LEVEL5_ROOMS, {}, LEVEL5_BOSSES},
-        // Unguarded and never hit on the way: the agent takes the range gun
-        // in the shaft, the explosive gun at the cistern's bottom and the
-        // spread gun in the labyrinth. The final boss still falls to
-        // --hit-boss: searched plain fights lost their hearts to the rider's
-        // first bursts and the mini eyes and then took more than six minutes
-        // (about 22,000 steps) for its 700 health. 9,950 steps, about 3 s
-        // under the sanitizers.
-        Playthrough{"Level6Gun", 5, 0, "play_level6_gun.txt", 9950, LEVEL6_ROOMS, {}, LEVEL6_BOSSES,
-                    "--hit-boss 20:18", {}, "CreditState"},
+        // No guard and no help: never hit on the way; the agent takes the
+        // range gun in the shaft, the four explosive gun upgrades on the
+        // cistern's bottom and the spread gun in the labyrinth, and shoots the
+        // final boss down in 11,510 steps (192 s), hit 18 times and kept alive
+        // by the mini eyes' hearts. 18,650 steps, about 6 s under the
+        // sanitizers.
+        Playthrough{"Level6Gun", 5, 0, "play_level6_gun.txt", 18650, LEVEL6_ROOMS, {}, LEVEL6_BOSSES, "", {},
+                    "CreditState"},
         // No guard and no help: never hit on the way, and the final boss
         // falls to the agent's strikes in 3,020 steps (50 s) with all its
         // hearts kept. 7,200 steps, about 8 s under the sanitizers.
