@@ -57,7 +57,7 @@ const std::vector<playthrough::Boss> LEVEL6_BOSSES = {{34, "EnemyBoss6", &playth
 // written. A row off this list is refused when it asks for any help, and a
 // row on it that no longer asks for any must come off. Once it is empty the
 // list and its branch below go, and every row is held to plain play.
-const std::set<std::string> STILL_HELPED = {"Level5Gun", "Level6Gun"};
+const std::set<std::string> STILL_HELPED = {"Level6Gun"};
 
 class Playthroughs : public ::testing::TestWithParam<Playthrough> {};
 
@@ -114,13 +114,14 @@ INSTANTIATE_TEST_SUITE_P(
         // eye, whose mini eyes' hearts make up for it; the eye falls in 4,366
         // steps (73 s).
         Playthrough{"Level4Melee", 3, 1, "play_level4_melee.txt", 9900, LEVEL4_ROOMS, {}, LEVEL4_BOSSES},
-        // No guard: the agent takes the explosive gun in room 22's cave and
-        // the range upgrade in room 23, is hit seven times on the way and
-        // meets the shark with 3 of its 6 hearts. The shark still falls to
-        // --hit-boss (4,045 steps): the gun agent cannot hold a depth in the
-        // pool. 13,600 steps, about 5 s under the sanitizers.
-        Playthrough{"Level5Gun", 4, 0, "play_level5_gun.txt", 13600, LEVEL5_ROOMS, {}, LEVEL5_BOSSES,
-                    "--hit-boss 2:18"},
+        // Plain play: the agent takes the explosive gun in room 22's cave,
+        // the three explosive upgrades in its airlock and the three range
+        // upgrades in room 23, is hit eight times on the way and meets the
+        // shark with 5 of its 6 hearts; hit 14 times in the pool (the fish
+        // it shoots down leave hearts), it brings the shark down with its
+        // own shots in 9,940 steps (166 s). 19,350 steps, about 6 s under the
+        // sanitizers.
+        Playthrough{"Level5Gun", 4, 0, "play_level5_gun.txt", 19350, LEVEL5_ROOMS, {}, LEVEL5_BOSSES},
         // No guard and no help: hit once on the way (a turret's shot in
         // room 22) and three times in the grotto, the shark falls to the
         // agent's strikes in 3,322 steps (55 s). 8,720 steps, about 9 s
