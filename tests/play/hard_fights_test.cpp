@@ -90,6 +90,12 @@ INSTANTIATE_TEST_SUITE_P(
         // hand. 1,920 steps, about 2 s under the sanitizers.
         HardFight{"BlackHandMelee", 2, 1, "hard_black_hand_melee.txt", 1920,
                   {17, "EnemyBlackHand", &playthrough::BLACK_HAND_STATES}, 750, {}, 18},
+        // The mech, 750 health: its head struck from the ledge at the lift's
+        // top as the conveyor carries the agent in and the mech's strides
+        // sweep the head over the ledge, it falls in 1,601 steps (27 s); the
+        // agent is hit three times, touching the head. 1,800 steps, about
+        // 2 s under the sanitizers.
+        HardFight{"MechMelee", 2, 1, "hard_mech_melee.txt", 1800, {18, "EnemyBoss3", &playthrough::MECH_STATES}, 750},
         // The eye, 720 health: struck from the catwalk's end beside it while
         // its shell is open and on the floor when it falls, it falls in 8,786
         // steps (146 s); the agent is hit eleven times and takes eight of the
