@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace engine {
 
@@ -24,6 +25,22 @@ constexpr int MIN_TARGET_SIDE = 64;
 // Free targets kept beyond this (in pixels, 4 bytes each) are destroyed:
 // about what the layers of two rooms take.
 constexpr long long MAX_POOLED_PIXELS = 2LL * 1024 * 1024;
+
+// Rotated pieces kept turned (see TurnKey): a piece unused for this many
+// frames is let go, and those seen or kept are swept every TURN_SWEEP
+// frames. At most MAX_TURNS pieces are known at once and MAX_TURNED_PIXELS
+// kept (4 bytes each), so a long session holds its memory whatever angles
+// it draws; past either limit pieces are drawn plainly.
+constexpr std::uint64_t TURN_EVICT_AFTER = 60;
+constexpr std::uint64_t TURN_SWEEP = 30;
+constexpr size_t MAX_TURNS = 4096;
+constexpr long long MAX_TURNED_PIXELS = 1024 * 1024;
+// The scratch target's largest side: bigger turned pieces are drawn plainly.
+constexpr int MAX_TURN_SIDE = 512;
+// SDL rounds the turned picture's box outward: room beyond the piece's reach.
+constexpr int TURN_MARGIN = 4;
+// Slabs of kept pictures are about this wide and high (one slot at least).
+constexpr int SLAB_SIDE = 256;
 
 int sizeClass(int side) {
     int c = MIN_TARGET_SIDE;
@@ -106,11 +123,19 @@ int viewPixel(double position) {
     return toInt(static_cast<float>(position));
 }
 
-Renderer::Renderer(SDL_Renderer* sdl) : sdl_(sdl) { useTarget_ = sdl_ && SDL_RenderTargetSupported(sdl_); }
+Renderer::Renderer(SDL_Renderer* sdl) : sdl_(sdl) {
+    useTarget_ = sdl_ && SDL_RenderTargetSupported(sdl_);
+    software_ = sdl_ && isSoftware(sdl_);
+}
 
 Renderer::~Renderer() {
     for (auto& [id, e] : cache_) releaseEntry(e);
     cache_.clear();
+    for (auto& [key, t] : turned_) releaseTurned(t);
+    turned_.clear();
+    for (auto& slab : slabs_) SDL_DestroyTexture(slab->tex);
+    slabs_.clear();
+    if (scratch_) SDL_DestroyTexture(scratch_);
     for (auto& [key, free] : pool_)
         for (SDL_Texture* t : free) SDL_DestroyTexture(t);
     pool_.clear();
@@ -297,6 +322,171 @@ void Renderer::endFrame() {
             ++it;
         }
     }
+    if (frame_ % TURN_SWEEP == 0)
+        for (auto it = turned_.begin(); it != turned_.end();) {
+            if (frame_ - it->second.lastFrame > TURN_EVICT_AFTER) {
+                releaseTurned(it->second);
+                it = turned_.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    if (frame_ % TURN_SWEEP == 0)
+        slabs_.erase(std::remove_if(slabs_.begin(), slabs_.end(),
+                                    [this](const std::unique_ptr<Slab>& slab) {
+                                        if (slab->free.size() != static_cast<size_t>(slab->cols) * slab->rows)
+                                            return false;
+                                        SDL_DestroyTexture(slab->tex);
+                                        turnedPixels_ -= static_cast<long long>(slab->cols) * slab->slotW *
+                                                         slab->rows * slab->slotH;
+                                        return true;
+                                    }),
+                     slabs_.end());
+}
+
+size_t Renderer::TurnKeyHash::operator()(const TurnKey& k) const {
+    std::uint64_t h = k.image * 0x9E3779B97F4A7C15ull ^ k.version;
+    auto mix = [&h](std::uint64_t v) {
+        h ^= v + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2);
+    };
+    mix(static_cast<std::uint32_t>(k.sx) | static_cast<std::uint64_t>(static_cast<std::uint32_t>(k.sy)) << 32);
+    mix(static_cast<std::uint32_t>(k.sw) | static_cast<std::uint64_t>(static_cast<std::uint32_t>(k.sh)) << 32);
+    mix(static_cast<std::uint32_t>(k.dw) | static_cast<std::uint64_t>(static_cast<std::uint32_t>(k.dh)) << 32);
+    std::uint64_t bits = 0;
+    std::memcpy(&bits, &k.angle, sizeof bits);
+    mix(bits);
+    std::uint32_t cx = 0, cy = 0;
+    std::memcpy(&cx, &k.cx, sizeof cx);
+    std::memcpy(&cy, &k.cy, sizeof cy);
+    mix(cx | static_cast<std::uint64_t>(cy) << 32);
+    mix(static_cast<std::uint64_t>(k.flip));
+    return static_cast<size_t>(h);
+}
+
+void Renderer::releaseTurned(Turned& t) {
+    if (t.slab) t.slab->free.push_back(t.slot);
+    if (t.kept && !t.plain) --turnedPieces_;
+    t = {};
+}
+
+bool Renderer::drawTurned(const TurnKey& key, SDL_Texture* tex, const SDL_Rect& s, const SDL_FRect& d,
+                          const SDL_FPoint& center, int mode, std::uint8_t a, Color color) {
+    auto it = turned_.find(key);
+    if (it == turned_.end()) {
+        // The first sight: remembered, drawn plainly.
+        if (turned_.size() < MAX_TURNS) turned_.emplace(key, Turned{}).first->second.lastFrame = frame_;
+        return false;
+    }
+    Turned& t = it->second;
+    t.lastFrame = frame_;
+    if (!t.kept) {
+        t.kept = true;
+        t.plain = !keepTurned(t, key, tex, s, d, center);
+        if (!t.plain) ++turnedPieces_;
+        target(Target::VIEW);
+    }
+    if (t.plain) return false;
+    if (!t.slab) return true;  // nothing of it shows
+    // SDL truncates the destination's place to whole pixels and moves the
+    // turned picture with it.
+    SDL_Texture* slab = t.slab->tex;
+    const SDL_Rect from{t.sx, t.sy, t.w, t.h};
+    const SDL_Rect at{static_cast<int>(d.x) + t.x, static_cast<int>(d.y) + t.y, t.w, t.h};
+    SDL_SetTextureBlendMode(slab, static_cast<SDL_BlendMode>(mode));
+    SDL_SetTextureAlphaMod(slab, a);
+    SDL_SetTextureColorMod(slab, redOf(color), greenOf(color), blueOf(color));
+    SDL_RenderCopy(sdl_, slab, &from, &at);
+    ++drawCalls_;
+    return true;
+}
+
+bool Renderer::keepTurned(Turned& t, const TurnKey& key, SDL_Texture* tex, const SDL_Rect& s, const SDL_FRect& d,
+                          const SDL_FPoint& center) {
+    // Everything SDL turns lies within the farthest corner's distance of the
+    // pivot: a square around it, in the destination's own pixels.
+    const double rx = std::max(std::fabs(center.x), std::fabs(key.dw - center.x));
+    const double ry = std::max(std::fabs(center.y), std::fabs(key.dh - center.y));
+    const double reach = std::ceil(std::hypot(rx, ry)) + TURN_MARGIN;
+    if (!(2 * reach + 2 <= MAX_TURN_SIDE)) return false;
+    const int left = toInt(std::floor(center.x - reach)), top = toInt(std::floor(center.y - reach));
+    const int w = toInt(std::ceil(center.x + reach)) - left + 1, h = toInt(std::ceil(center.y + reach)) - top + 1;
+    if (w > MAX_TURN_SIDE || h > MAX_TURN_SIDE) return false;
+    if (!scratch_ || scratchW_ < w || scratchH_ < h) {
+        if (scratch_) SDL_DestroyTexture(scratch_);
+        scratchW_ = std::max(scratchW_, w);
+        scratchH_ = std::max(scratchH_, h);
+        scratch_ = SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, scratchW_, scratchH_);
+        if (!scratch_) {
+            scratchW_ = scratchH_ = 0;
+            return false;
+        }
+    }
+    // SDL's own turn with nothing blended in: with no blending it puts the
+    // turned picture's every pixel, alpha and colour as they are, over
+    // transparent pixels.
+    targetTexture(scratch_);
+    SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(sdl_, 0, 0, 0, 0);
+    const SDL_Rect area{0, 0, w, h};
+    SDL_RenderFillRect(sdl_, &area);
+    SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_NONE);
+    SDL_SetTextureAlphaMod(tex, 255);
+    SDL_SetTextureColorMod(tex, 255, 255, 255);
+    const SDL_FRect at{static_cast<float>(-left), static_cast<float>(-top), d.w, d.h};
+    SDL_RenderCopyExF(sdl_, tex, &s, &at, key.angle, &center, static_cast<SDL_RendererFlip>(key.flip));
+    scratchPixels_.resize(static_cast<size_t>(w) * h);
+    if (SDL_RenderReadPixels(sdl_, &area, SDL_PIXELFORMAT_ARGB8888, scratchPixels_.data(), w * 4) != 0) return false;
+    // Kept cut to the pixels that show: a pixel of no alpha changes nothing
+    // under it, blended or added.
+    int x0 = w, y0 = h, x1 = -1, y1 = -1;
+    for (int y = 0; y < h; ++y) {
+        const Color* row = scratchPixels_.data() + static_cast<size_t>(y) * w;
+        for (int x = 0; x < w; ++x)
+            if (alphaOf(row[x]) != 0) {
+                x0 = std::min(x0, x), x1 = std::max(x1, x);
+                y0 = std::min(y0, y), y1 = std::max(y1, y);
+            }
+    }
+    if (x1 < 0) return true;
+    // A picture at the scratch's edge may have been cut off there.
+    if (x0 == 0 || y0 == 0 || x1 == w - 1 || y1 == h - 1) return false;
+    const int pw = x1 - x0 + 1, ph = y1 - y0 + 1;
+    // A free slot of the picture's size class, in a new slab when none is.
+    const int slotW = (pw + 7) / 8 * 8, slotH = (ph + 7) / 8 * 8;
+    Slab* slab = nullptr;
+    for (auto& candidate : slabs_)
+        if (candidate->slotW == slotW && candidate->slotH == slotH && !candidate->free.empty()) {
+            slab = candidate.get();
+            break;
+        }
+    if (!slab) {
+        auto made = std::make_unique<Slab>();
+        made->slotW = slotW;
+        made->slotH = slotH;
+        made->cols = std::max(1, SLAB_SIDE / slotW);
+        made->rows = std::max(1, SLAB_SIDE / slotH);
+        const long long px = static_cast<long long>(made->cols) * slotW * made->rows * slotH;
+        if (turnedPixels_ + px > MAX_TURNED_PIXELS) return false;
+        made->tex = SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, made->cols * slotW,
+                                      made->rows * slotH);
+        if (!made->tex) return false;
+        for (int i = made->cols * made->rows - 1; i >= 0; --i) made->free.push_back(i);
+        turnedPixels_ += px;
+        slab = made.get();
+        slabs_.push_back(std::move(made));
+    }
+    t.slab = slab;
+    t.slot = slab->free.back();
+    slab->free.pop_back();
+    t.sx = (t.slot % slab->cols) * slotW;
+    t.sy = (t.slot / slab->cols) * slotH;
+    const SDL_Rect into{t.sx, t.sy, pw, ph};
+    SDL_UpdateTexture(slab->tex, &into, scratchPixels_.data() + static_cast<size_t>(y0) * w + x0, w * 4);
+    t.x = left + x0;
+    t.y = top + y0;
+    t.w = pw;
+    t.h = ph;
+    return true;
 }
 
 void Renderer::releaseEntry(Entry& e) {
@@ -483,6 +673,15 @@ void Renderer::drawImage(const Image& image, IntRect src, const DrawParams& p) {
         // Rotation is about the origin, relative to this piece.
         SDL_FPoint center{static_cast<float>((p.originX * sw - relX * sw) * z),
                           static_cast<float>((p.originY * sh - relY * sh) * z)};
+        // A piece turned before, on the software renderer: its kept picture.
+        // SDL draws an angle of whole turns unturned, and multiplies
+        // (MULTIPLY) through a colour key of its own: those are drawn plainly.
+        if (p.angle != 0 && software_ && useTarget_ && (mode == SDL_BLENDMODE_BLEND || mode == SDL_BLENDMODE_ADD) &&
+            std::fabs(p.angle) < 1e6 && std::fmod(p.angle, 360.0) != 0) {
+            const TurnKey key{image.id(), image.version(), ix0, iy0, s.w, s.h, static_cast<int>(d.w),
+                              static_cast<int>(d.h), p.angle, center.x, center.y, flip};
+            if (key.dw > 0 && key.dh > 0 && drawTurned(key, c.tex, s, d, center, mode, a, p.color)) continue;
+        }
         SDL_SetTextureBlendMode(c.tex, mode);
         SDL_SetTextureAlphaMod(c.tex, a);
         SDL_SetTextureColorMod(c.tex, redOf(p.color), greenOf(p.color), blueOf(p.color));

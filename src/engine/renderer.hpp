@@ -23,6 +23,16 @@
 // window instead, each image scaled by the zoom (the direct path): the same
 // pictures at zoom 1.
 //
+// Rotated pieces on SDL's software renderer are kept turned. That renderer
+// turns a rotated draw's piece into a new picture every time (two or three
+// temporary surfaces, then a blit); a piece drawn again the same way (the
+// same image pixels, source rectangle, size, angle, pivot and flips) gets
+// the picture it turned before, asked of SDL itself once and kept, and is
+// blitted unturned where SDL would have put it. Only the first sight of a
+// piece is drawn plainly, so angles that never come back cost no more than
+// before. The picture is what SDL made, so the pixels are the same (a test
+// compares every kind of draw with the path that keeps nothing).
+//
 // Draws that cannot reach the view cost nothing: they are dropped before any
 // texture is made. An unrotated image stretched from a single pixel row or
 // column, or drawn unscaled along an axis, is cut to the part in view before
@@ -42,6 +52,9 @@
 
 struct SDL_Renderer;
 struct SDL_Texture;
+struct SDL_Rect;
+struct SDL_FRect;
+struct SDL_FPoint;
 
 namespace engine {
 
@@ -184,6 +197,9 @@ public:
     size_t pooledTargets() const;
     // Copies and fills handed to SDL since the frame began (for benchmarks/tests).
     int drawCalls() const { return drawCalls_; }
+    // Rotated pieces kept turned, and those seen once and not yet kept (for tests).
+    size_t turnedPieces() const { return turnedPieces_; }
+    size_t turnsKnown() const { return turned_.size(); }
 
 private:
     struct Chunk {
@@ -201,6 +217,52 @@ private:
         int cellW = 0, cellH = 0, cols = 0, rows = 0;
         std::vector<std::uint8_t> cells;
     };
+    // A rotated piece as SDL's software renderer is handed it: the image
+    // (its pixels by id and version), the source rectangle, the whole-pixel
+    // size SDL makes of the destination, the angle, the pivot in the
+    // destination and the flips. The place is not part of it: SDL moves the
+    // turned picture by whole pixels with it.
+    struct TurnKey {
+        std::uint64_t image = 0;
+        std::uint32_t version = 0;
+        int sx = 0, sy = 0, sw = 0, sh = 0, dw = 0, dh = 0;
+        double angle = 0;
+        float cx = 0, cy = 0;
+        int flip = 0;
+        bool operator==(const TurnKey&) const = default;
+    };
+    struct TurnKeyHash {
+        size_t operator()(const TurnKey& k) const;
+    };
+    // Kept pictures share textures of equal slots (a side a multiple of 8),
+    // written in place: SDL's software renderer remembers every picture
+    // blitted into a target and looks through them all when one goes, so a
+    // texture per picture would make letting go cost more the more are kept.
+    struct Slab {
+        SDL_Texture* tex = nullptr;
+        int slotW = 0, slotH = 0, cols = 0, rows = 0;
+        std::vector<int> free;
+    };
+    // The turned picture (no slab: seen once, not kept yet, or nothing
+    // visible), its place in the slab, and where it lies from the
+    // destination's whole-pixel top-left.
+    struct Turned {
+        Slab* slab = nullptr;
+        int slot = 0, sx = 0, sy = 0;
+        int x = 0, y = 0, w = 0, h = 0;
+        bool kept = false;   // asked of SDL (the second sight)
+        bool plain = false;  // could not be kept: always drawn by SDL
+        std::uint64_t lastFrame = 0;
+    };
+    // Draws the piece from its kept picture, keeping it now when it was seen
+    // before; false when it must be drawn plainly by SDL.
+    bool drawTurned(const TurnKey& key, SDL_Texture* tex, const SDL_Rect& s, const SDL_FRect& d,
+                    const SDL_FPoint& center, int mode, std::uint8_t a, Color color);
+    // Asks SDL to turn the piece into the scratch target with nothing blended
+    // in, and keeps what it made, cut to its visible pixels.
+    bool keepTurned(Turned& t, const TurnKey& key, SDL_Texture* tex, const SDL_Rect& s, const SDL_FRect& d,
+                    const SDL_FPoint& center);
+    void releaseTurned(Turned& t);
     enum Cell : std::uint8_t { EMPTY, OPAQUE, MIXED };
     // Marks the layer's cells under the rectangle as holding `state`, or as
     // mixed where the rectangle covers only part of a cell that held other.
@@ -258,6 +320,16 @@ private:
     double zoom_ = 1, offX_ = 0, offY_ = 0;
     double shakeX_ = 0, shakeY_ = 0;
     std::vector<IntRect>* resampled_ = nullptr;
+    bool software_ = false;
+    // Rotated pieces seen (see TurnKey), those kept and their pixels; the
+    // scratch target SDL turns them into.
+    std::unordered_map<TurnKey, Turned, TurnKeyHash> turned_;
+    size_t turnedPieces_ = 0;
+    long long turnedPixels_ = 0;
+    std::vector<std::unique_ptr<Slab>> slabs_;
+    SDL_Texture* scratch_ = nullptr;
+    int scratchW_ = 0, scratchH_ = 0;
+    std::vector<Color> scratchPixels_;
 };
 
 }  // namespace engine

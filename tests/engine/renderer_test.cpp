@@ -422,3 +422,85 @@ TEST(ViewTarget, OpaqueAndEmptyCellsOfALayerLandAsTileByTile) {
         }
     }
 }
+
+// Rotated pieces on the software renderer are kept as SDL turned them and
+// blitted from there from their second sight on: every frame must still
+// show what SDL draws turning the piece itself (the direct path keeps
+// nothing). Each case draws a sprite over frames whose angle, frame or
+// pixels change and come back, so first sights, kept pictures and pictures
+// of old pixels all meet the same comparison.
+TEST(ViewTarget, RotatedPiecesKeptTurnedLandAsSDLTurnsThem) {
+    const struct {
+        const char* what;
+        double x, y;
+        std::vector<double> angles;  // one per frame
+        double scale = 1, alpha = 1;
+        Color tint = colors::WHITE;
+        BlendMode blend = BlendMode::NORMAL;
+        bool flipX = false, animated = false, repaint = false;
+    } CASES[] = {
+        {"plain, angles that come back", 40.5, 30.25, {30, 30, 30, 45, 30, 45, 45}},
+        {"negative fractional place", -6.75, -3.5, {12.5, 12.5, 12.5, 200, 12.5}},
+        {"past the far edges", 150.25, 112.75, {-80, -80, -80, -80}},
+        {"flipped, scaled, see-through, tinted", 70.3, 50.6, {90, 90, 90, 270, 90}, 1.5, 0.5, 0xFFFF8040, BlendMode::NORMAL, true},
+        {"added", 20, 80, {33, 33, 33, 33}, 1, 0.75, colors::WHITE, BlendMode::ADD},
+        {"frames change", 90, 20, {60, 60, 60, 60, 60, 60}, 1, 1, colors::WHITE, BlendMode::NORMAL, false, true},
+        {"pixels change", 100, 70, {-45, -45, -45, -45, -45}, 1, 1, colors::WHITE, BlendMode::NORMAL, false, false, true},
+        {"whole turns and multiplied: drawn by SDL", 60, 60, {360, 360, 360, -720}, 1, 1, colors::WHITE, BlendMode::MULTIPLY},
+    };
+    for (const auto& c : CASES) {
+        TwoPaths paths;
+        auto sheet = tileSheet();
+        auto sprite = paths.add(std::make_shared<Sprite>(c.x, c.y));
+        sprite->loadImage(sheet, c.animated, 8, 8);
+        if (!c.animated) sprite->origin = {5, 3};  // off centre
+        sprite->scale = {c.scale, c.scale};
+        sprite->setAlpha(c.alpha);
+        sprite->color = c.tint;
+        sprite->blend = c.blend;
+        sprite->flipX = c.flipX;
+        for (size_t f = 0; f < c.angles.size(); ++f) {
+            sprite->angle = c.angles[f];
+            if (c.animated) sprite->setFrame(static_cast<int>(f / 2 % 4));
+            if (c.repaint && f == 3) sheet->fillRect(2, 2, 9, 5, 0xC0FF00FF);
+            auto [target, direct] = paths.pictures();
+            expectSamePixels(*target, *direct, std::string(c.what) + ", frame " + std::to_string(f));
+        }
+        if (c.blend != BlendMode::MULTIPLY && c.angles[0] != 360)
+            EXPECT_GT(paths.target.renderer().turnedPieces(), 0u) << c.what;
+        else
+            EXPECT_EQ(paths.target.renderer().turnedPieces(), 0u) << c.what;
+    }
+}
+
+// Angles that never come back are remembered a while and let go: the
+// pieces known and kept stay bounded however many are drawn, and none is
+// left a few seconds after they are no longer drawn.
+TEST(ViewTarget, TurnedPiecesStayBoundedAndAreLetGo) {
+    HeadlessPlatform platform(1);
+    platform.createWindow(WindowSpec{});
+    Renderer& r = platform.renderer();
+    Camera camera{160, 120};
+    auto sprite = std::make_shared<Sprite>(70, 50);
+    sprite->loadImage(tileSheet());
+    size_t mostKnown = 0;
+    for (int frame = 0; frame < 300; ++frame) {
+        r.beginFrame(0xFF000000);
+        // Forty new angles a frame, each drawn twice: all are kept.
+        for (int i = 0; i < 40; ++i) {
+            sprite->angle = 0.5 + frame * 40 + i;
+            sprite->draw(r, camera);
+            sprite->draw(r, camera);
+        }
+        r.endFrame();
+        mostKnown = std::max(mostKnown, r.turnsKnown());
+    }
+    EXPECT_GT(r.turnedPieces(), 0u);
+    EXPECT_LE(mostKnown, 4096u);
+    for (int frame = 0; frame < 120; ++frame) {
+        r.beginFrame(0xFF000000);
+        r.endFrame();
+    }
+    EXPECT_EQ(r.turnsKnown(), 0u);
+    EXPECT_EQ(r.turnedPieces(), 0u);
+}
