@@ -829,12 +829,43 @@ void Renderer::copyLayerCells(const Entry& layer, int cellW, int cellH, int c0, 
             }
     }
     if (i1 < 0) return;
-    bool opaque = true;
-    for (int j = j0; opaque && j <= j1; ++j)
-        for (int i = i0; opaque && i <= i1; ++i)
-            opaque = layer.cells[static_cast<size_t>(r0 + j) * layer.cols + c0 + i] == OPAQUE;
-    copyLayer(layer, {(c0 + i0) * cellW, (r0 + j0) * cellH, (i1 - i0 + 1) * cellW, (j1 - j0 + 1) * cellH},
-              x + i0 * cellW, y + j0 * cellH, opaque);
+    // Each row of cells in runs of one kind, a run grown down while the rows
+    // below repeat it: empty runs are left out, opaque runs copied plainly,
+    // the rest blended. The runs cover distinct pixels, so the plain copies
+    // go first and the blended ones after (SDL's software renderer makes a
+    // texture ready anew each time its blending changes).
+    layerRuns_.clear();
+    aboveRuns_.clear();
+    for (int j = j0; j <= j1; ++j) {
+        const std::uint8_t* cells = layer.cells.data() + static_cast<size_t>(r0 + j) * layer.cols + c0;
+        rowRuns_.clear();
+        size_t above = 0;
+        for (int i = i0; i <= i1;) {
+            const std::uint8_t kind = cells[i];
+            int k = i + 1;
+            while (k <= i1 && cells[k] == kind) ++k;
+            if (kind != EMPTY) {
+                while (above < aboveRuns_.size() && layerRuns_[aboveRuns_[above]].i0 < i) ++above;
+                if (above < aboveRuns_.size() && layerRuns_[aboveRuns_[above]].i0 == i &&
+                    layerRuns_[aboveRuns_[above]].i1 == k && layerRuns_[aboveRuns_[above]].kind == kind) {
+                    layerRuns_[aboveRuns_[above]].j1 = j + 1;
+                    rowRuns_.push_back(aboveRuns_[above]);
+                } else {
+                    rowRuns_.push_back(layerRuns_.size());
+                    layerRuns_.push_back({i, k, j, j + 1, kind});
+                }
+            }
+            i = k;
+        }
+        aboveRuns_.swap(rowRuns_);
+    }
+    for (const bool opaque : {true, false})
+        for (const LayerRun& run : layerRuns_)
+            if ((run.kind == OPAQUE) == opaque)
+                copyLayer(layer,
+                          {(c0 + run.i0) * cellW, (r0 + run.j0) * cellH, (run.i1 - run.i0) * cellW,
+                           (run.j1 - run.j0) * cellH},
+                          x + run.i0 * cellW, y + run.j0 * cellH, opaque);
 }
 
 namespace {

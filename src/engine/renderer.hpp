@@ -268,8 +268,8 @@ private:
     // mixed where the rectangle covers only part of a cell that held other.
     void markLayerCells(Entry& layer, IntRect r, Cell state);
     // Copies the layer's cells c0.. (n of them) and r0.. (m) to (x, y) of
-    // the view: the rectangle around the cells that hold something, by a
-    // plain copy when all of it is opaque.
+    // the view: the runs of cells that hold something, by a plain copy
+    // where they are opaque.
     void copyLayerCells(const Entry& layer, int cellW, int cellH, int c0, int n, int r0, int m, int x, int y);
     enum class Target { WINDOW, VIEW, BACKDROP };
     // A render target of at least w x h from the pool (or a new one),
@@ -327,6 +327,14 @@ private:
     size_t turnedPieces_ = 0;
     long long turnedPixels_ = 0;
     std::vector<std::unique_ptr<Slab>> slabs_;
+    // A run of layer cells of one kind: columns i0..i1-1, rows j0..j1-1
+    // (see copyLayerCells), and the runs of the row above and of this one.
+    struct LayerRun {
+        int i0, i1, j0, j1;
+        std::uint8_t kind;
+    };
+    std::vector<LayerRun> layerRuns_;
+    std::vector<size_t> aboveRuns_, rowRuns_;
     SDL_Texture* scratch_ = nullptr;
     int scratchW_ = 0, scratchH_ = 0;
     std::vector<Color> scratchPixels_;
