@@ -39,6 +39,10 @@ constexpr long long MAX_TURNED_PIXELS = 1024 * 1024;
 constexpr int MAX_TURN_SIDE = 512;
 // SDL rounds the turned picture's box outward: room beyond the piece's reach.
 constexpr int TURN_MARGIN = 4;
+// What a copy costs SDL's software renderer beside blending, in pixels
+// blended: a layer's runs of cells are copied one by one only where that
+// costs less than blending the rectangle around them.
+constexpr long long RUN_COST_PIXELS = 256;
 // Slabs of kept pictures are about this wide and high (one slot at least).
 constexpr int SLAB_SIDE = 256;
 
@@ -369,8 +373,8 @@ void Renderer::releaseTurned(Turned& t) {
     t = {};
 }
 
-bool Renderer::drawTurned(const TurnKey& key, SDL_Texture* tex, const SDL_Rect& s, const SDL_FRect& d,
-                          const SDL_FPoint& center, int mode, std::uint8_t a, Color color) {
+bool Renderer::drawTurned(const TurnKey& key, const Image& image, SDL_Texture* tex, const SDL_Rect& s,
+                          const SDL_FRect& d, const SDL_FPoint& center, int mode, std::uint8_t a, Color color) {
     auto it = turned_.find(key);
     if (it == turned_.end()) {
         // The first sight: remembered, drawn plainly.
@@ -381,7 +385,7 @@ bool Renderer::drawTurned(const TurnKey& key, SDL_Texture* tex, const SDL_Rect& 
     t.lastFrame = frame_;
     if (!t.kept) {
         t.kept = true;
-        t.plain = !keepTurned(t, key, tex, s, d, center);
+        t.plain = !keepTurned(t, key, image, tex, s, d, center);
         if (!t.plain) ++turnedPieces_;
         target(Target::VIEW);
     }
@@ -400,8 +404,8 @@ bool Renderer::drawTurned(const TurnKey& key, SDL_Texture* tex, const SDL_Rect& 
     return true;
 }
 
-bool Renderer::keepTurned(Turned& t, const TurnKey& key, SDL_Texture* tex, const SDL_Rect& s, const SDL_FRect& d,
-                          const SDL_FPoint& center) {
+bool Renderer::keepTurned(Turned& t, const TurnKey& key, const Image& image, SDL_Texture* tex, const SDL_Rect& s,
+                          const SDL_FRect& d, const SDL_FPoint& center) {
     // Everything SDL turns lies within the farthest corner's distance of the
     // pivot: a square around it, in the destination's own pixels.
     const double rx = std::max(std::fabs(center.x), std::fabs(key.dw - center.x));
@@ -421,15 +425,26 @@ bool Renderer::keepTurned(Turned& t, const TurnKey& key, SDL_Texture* tex, const
             return false;
         }
     }
-    // SDL's own turn with nothing blended in: with no blending it puts the
-    // turned picture's every pixel, alpha and colour as they are, over
-    // transparent pixels.
+    // SDL's own turn over transparent pixels. With no blending SDL puts the
+    // turned picture's every pixel, alpha and colour, as it is, but it
+    // turns a mask beside the picture for that (several times the cost). A
+    // piece whose every pixel is opaque or wholly transparent is blended
+    // instead: its opaque pixels land as they are, the others stay empty.
+    bool binary = true;
+    for (int y = key.sy; binary && y < key.sy + key.sh; ++y) {
+        const Color* row = image.pixels().data() + static_cast<size_t>(y) * image.width();
+        for (int x = key.sx; x < key.sx + key.sw; ++x)
+            if (const unsigned alpha = alphaOf(row[x]); alpha != 0 && alpha != 255) {
+                binary = false;
+                break;
+            }
+    }
     targetTexture(scratch_);
     SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(sdl_, 0, 0, 0, 0);
     const SDL_Rect area{0, 0, w, h};
     SDL_RenderFillRect(sdl_, &area);
-    SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_NONE);
+    SDL_SetTextureBlendMode(tex, binary ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
     SDL_SetTextureAlphaMod(tex, 255);
     SDL_SetTextureColorMod(tex, 255, 255, 255);
     const SDL_FRect at{static_cast<float>(-left), static_cast<float>(-top), d.w, d.h};
@@ -680,7 +695,7 @@ void Renderer::drawImage(const Image& image, IntRect src, const DrawParams& p) {
             std::fabs(p.angle) < 1e6 && std::fmod(p.angle, 360.0) != 0) {
             const TurnKey key{image.id(), image.version(), ix0, iy0, s.w, s.h, static_cast<int>(d.w),
                               static_cast<int>(d.h), p.angle, center.x, center.y, flip};
-            if (key.dw > 0 && key.dh > 0 && drawTurned(key, c.tex, s, d, center, mode, a, p.color)) continue;
+            if (key.dw > 0 && key.dh > 0 && drawTurned(key, image, c.tex, s, d, center, mode, a, p.color)) continue;
         }
         SDL_SetTextureBlendMode(c.tex, mode);
         SDL_SetTextureAlphaMod(c.tex, a);
@@ -858,6 +873,22 @@ void Renderer::copyLayerCells(const Entry& layer, int cellW, int cellH, int c0, 
             i = k;
         }
         aboveRuns_.swap(rowRuns_);
+    }
+    // A copy costs SDL about what blending RUN_COST_PIXELS pixels does: a
+    // layer cut into many small runs is blended whole instead.
+    long long runsCost = static_cast<long long>(layerRuns_.size()) * RUN_COST_PIXELS;
+    for (const LayerRun& run : layerRuns_)
+        if (run.kind != OPAQUE) runsCost += static_cast<long long>(run.i1 - run.i0) * (run.j1 - run.j0) * cellW * cellH;
+    const long long wholeCost = static_cast<long long>(i1 - i0 + 1) * (j1 - j0 + 1) * cellW * cellH;
+    if (runsCost >= wholeCost) {
+        // Plainly when its every cell is opaque.
+        long long opaqueCells = 0;
+        for (const LayerRun& run : layerRuns_)
+            if (run.kind == OPAQUE) opaqueCells += static_cast<long long>(run.i1 - run.i0) * (run.j1 - run.j0);
+        const bool opaque = opaqueCells == static_cast<long long>(i1 - i0 + 1) * (j1 - j0 + 1);
+        copyLayer(layer, {(c0 + i0) * cellW, (r0 + j0) * cellH, (i1 - i0 + 1) * cellW, (j1 - j0 + 1) * cellH},
+                  x + i0 * cellW, y + j0 * cellH, opaque);
+        return;
     }
     for (const bool opaque : {true, false})
         for (const LayerRun& run : layerRuns_)

@@ -256,12 +256,12 @@ private:
     };
     // Draws the piece from its kept picture, keeping it now when it was seen
     // before; false when it must be drawn plainly by SDL.
-    bool drawTurned(const TurnKey& key, SDL_Texture* tex, const SDL_Rect& s, const SDL_FRect& d,
+    bool drawTurned(const TurnKey& key, const Image& image, SDL_Texture* tex, const SDL_Rect& s, const SDL_FRect& d,
                     const SDL_FPoint& center, int mode, std::uint8_t a, Color color);
     // Asks SDL to turn the piece into the scratch target with nothing blended
     // in, and keeps what it made, cut to its visible pixels.
-    bool keepTurned(Turned& t, const TurnKey& key, SDL_Texture* tex, const SDL_Rect& s, const SDL_FRect& d,
-                    const SDL_FPoint& center);
+    bool keepTurned(Turned& t, const TurnKey& key, const Image& image, SDL_Texture* tex, const SDL_Rect& s,
+                    const SDL_FRect& d, const SDL_FPoint& center);
     void releaseTurned(Turned& t);
     enum Cell : std::uint8_t { EMPTY, OPAQUE, MIXED };
     // Marks the layer's cells under the rectangle as holding `state`, or as

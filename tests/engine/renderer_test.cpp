@@ -438,6 +438,7 @@ TEST(ViewTarget, RotatedPiecesKeptTurnedLandAsSDLTurnsThem) {
         Color tint = colors::WHITE;
         BlendMode blend = BlendMode::NORMAL;
         bool flipX = false, animated = false, repaint = false;
+        bool binary = false;  // every pixel opaque or clear (kept by a blended turn)
     } CASES[] = {
         {"plain, angles that come back", 40.5, 30.25, {30, 30, 30, 45, 30, 45, 45}},
         {"negative fractional place", -6.75, -3.5, {12.5, 12.5, 12.5, 200, 12.5}},
@@ -446,11 +447,17 @@ TEST(ViewTarget, RotatedPiecesKeptTurnedLandAsSDLTurnsThem) {
         {"added", 20, 80, {33, 33, 33, 33}, 1, 0.75, colors::WHITE, BlendMode::ADD},
         {"frames change", 90, 20, {60, 60, 60, 60, 60, 60}, 1, 1, colors::WHITE, BlendMode::NORMAL, false, true},
         {"pixels change", 100, 70, {-45, -45, -45, -45, -45}, 1, 1, colors::WHITE, BlendMode::NORMAL, false, false, true},
+        {"opaque or clear pixels, see-through and tinted", 30.6, 60.2, {75, 75, 75, 160, 75}, 1, 0.6, 0xFF80FF40,
+         BlendMode::NORMAL, true, false, false, true},
+        {"opaque or clear pixels, frames change", -3.25, 100.5, {-20, -20, -20, -20, -20}, 1.25, 1, colors::WHITE,
+         BlendMode::NORMAL, false, true, false, true},
         {"whole turns and multiplied: drawn by SDL", 60, 60, {360, 360, 360, -720}, 1, 1, colors::WHITE, BlendMode::MULTIPLY},
     };
     for (const auto& c : CASES) {
         TwoPaths paths;
         auto sheet = tileSheet();
+        if (c.binary)
+            for (auto& px : sheet->pixels()) px = alphaOf(px) < 200 ? px & 0x00FFFFFFu : px | 0xFF000000u;
         auto sprite = paths.add(std::make_shared<Sprite>(c.x, c.y));
         sprite->loadImage(sheet, c.animated, 8, 8);
         if (!c.animated) sprite->origin = {5, 3};  // off centre
