@@ -26,6 +26,7 @@
 #include "shell/Main.hpp"
 #include "startup/StartPoints.hpp"
 #include "sim_script.hpp"
+#include "window_support.hpp"
 
 // Every allocation of the process is counted (the benchmark reads the
 // difference around what it measures).
@@ -74,18 +75,10 @@ void applyKeys(engine::Game& game, const SimScript& script, long step, std::set<
 }
 
 // The runs keep their save apart from the player's.
-void useTemporaryDataHome() {
-    static bool done = false;
-    if (done) return;
-    done = true;
-    char dir[] = "/tmp/korvenal-bench-XXXXXX";
-    if (mkdtemp(dir)) setenv("XDG_DATA_HOME", dir, 1);
-}
-
 // Drives the platform's game through a scene: the warm-up steps, then one
 // measured step and draw per iteration (a real window also presents).
 void runScene(benchmark::State& state, engine::Platform& platform, const Scene& scene, Measure measure) {
-    useTemporaryDataHome();
+    window_bench::useTemporaryDataHome();
     StartOptions start;
     start.start = scene.level == 6 ? "rush" : "level:" + std::to_string(scene.level);
     start.character = scene.character;

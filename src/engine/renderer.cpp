@@ -59,6 +59,20 @@ bool isSoftware(SDL_Renderer* r) {
     return SDL_GetRendererInfo(r, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
 }
 
+// Releases and forgets every entry of `map` last used more than `after`
+// frames before `frame`.
+template <class Map, class Release>
+void letGoUnused(Map& map, std::uint64_t frame, std::uint64_t after, Release release) {
+    for (auto it = map.begin(); it != map.end();) {
+        if (frame - it->second.lastFrame > after) {
+            release(it->second);
+            it = map.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
 std::uint64_t classKey(int w, int h) { return (static_cast<std::uint64_t>(w) << 32) | static_cast<std::uint32_t>(h); }
 
 IntRect intersect(const IntRect& a, const IntRect& b) {
@@ -318,34 +332,19 @@ void Renderer::endFrame() {
             ++drawCalls_;
         }
     }
-    for (auto it = cache_.begin(); it != cache_.end();) {
-        if (frame_ - it->second.lastFrame > EVICT_AFTER) {
-            releaseEntry(it->second);
-            it = cache_.erase(it);
-        } else {
-            ++it;
-        }
-    }
-    if (frame_ % TURN_SWEEP == 0)
-        for (auto it = turned_.begin(); it != turned_.end();) {
-            if (frame_ - it->second.lastFrame > TURN_EVICT_AFTER) {
-                releaseTurned(it->second);
-                it = turned_.erase(it);
-            } else {
-                ++it;
-            }
-        }
-    if (frame_ % TURN_SWEEP == 0)
-        slabs_.erase(std::remove_if(slabs_.begin(), slabs_.end(),
-                                    [this](const std::unique_ptr<Slab>& slab) {
-                                        if (slab->free.size() != static_cast<size_t>(slab->cols) * slab->rows)
-                                            return false;
-                                        SDL_DestroyTexture(slab->tex);
-                                        turnedPixels_ -= static_cast<long long>(slab->cols) * slab->slotW *
-                                                         slab->rows * slab->slotH;
-                                        return true;
-                                    }),
-                     slabs_.end());
+    letGoUnused(cache_, frame_, EVICT_AFTER, [this](Entry& e) { releaseEntry(e); });
+    if (frame_ % TURN_SWEEP != 0) return;
+    letGoUnused(turned_, frame_, TURN_EVICT_AFTER, [this](Turned& t) { releaseTurned(t); });
+    slabs_.erase(std::remove_if(slabs_.begin(), slabs_.end(),
+                                [this](const std::unique_ptr<Slab>& slab) {
+                                    if (slab->free.size() != static_cast<size_t>(slab->cols) * slab->rows)
+                                        return false;
+                                    SDL_DestroyTexture(slab->tex);
+                                    turnedPixels_ -=
+                                        static_cast<long long>(slab->cols) * slab->slotW * slab->rows * slab->slotH;
+                                    return true;
+                                }),
+                 slabs_.end());
 }
 
 size_t Renderer::TurnKeyHash::operator()(const TurnKey& k) const {
@@ -519,7 +518,7 @@ void Renderer::releaseEntry(Entry& e) {
 SDL_Texture* Renderer::takeTarget(int w, int h) {
     // The software renderer keeps nothing per size: a target of the layer's
     // own size, destroyed when released, costs it the least memory.
-    const bool pooled = !isSoftware(sdl_);
+    const bool pooled = !software_;
     const int cw = pooled ? sizeClass(w) : w, ch = pooled ? sizeClass(h) : h;
     SDL_Texture* t = nullptr;
     auto& free = pool_[classKey(cw, ch)];
@@ -546,7 +545,7 @@ void Renderer::giveBackTarget(SDL_Texture* t) {
     int w = 0, h = 0;
     if (SDL_QueryTexture(t, nullptr, nullptr, &w, &h) != 0) return;
     const long long px = static_cast<long long>(w) * h;
-    if (isSoftware(sdl_) || pooledPixels_ + px > MAX_POOLED_PIXELS) {
+    if (software_ || pooledPixels_ + px > MAX_POOLED_PIXELS) {
         SDL_DestroyTexture(t);
         return;
     }
@@ -571,7 +570,7 @@ Renderer::Entry& Renderer::texturesFor(const Image& image) {
                 int w = std::min(CHUNK, image.width() - cx), h = std::min(CHUNK, image.height() - cy);
                 // A texture of the image's size class where the renderer keeps storage per size (see
                 // MIN_TARGET_SIDE); the image takes its top-left corner.
-                const bool exact = isSoftware(sdl_);
+                const bool exact = software_;
                 SDL_Texture* t = SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
                                                    exact ? w : sizeClass(w), exact ? h : sizeClass(h));
                 if (t) SDL_SetTextureScaleMode(t, SDL_ScaleModeNearest);

@@ -15,9 +15,3 @@ enum class ContactKind : int {
     BLOCK,         // Breakables
 };
 constexpr int CONTACT_KINDS = 9;
-
-// The kind an object answers to.
-template <class Body>
-ContactKind contactKindOf(const Body& body) {
-    return static_cast<ContactKind>(body.contactKind());
-}

@@ -7,7 +7,6 @@
 #include <cstddef>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -131,11 +130,8 @@ inline std::vector<RunResult> runSets(const std::vector<SheetRun>& runs, const s
     for (std::size_t k = 0; k < dirs.size(); ++k) {
         RunResult result;
         result.name = runs[k % runs.size()].name;
-        std::ifstream rc(dirs[k] + "/rc"), out(dirs[k] + "/out");
-        std::stringstream said;
-        said << out.rdbuf();
-        result.output = said.str();
-        rc >> result.exitCode;
+        result.output = testing_support::fileText(dirs[k] + "/out");
+        std::ifstream(dirs[k] + "/rc") >> result.exitCode;
         results.push_back(result);
     }
     return results;

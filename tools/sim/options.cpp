@@ -12,9 +12,6 @@
 #include "engine/save.hpp"
 #include "sim_script.hpp"
 
-// A save the simulator starts from is one the game reads.
-static_assert(MAX_SAVE_BYTES == engine::Save::MAX_FILE_SIZE);
-
 namespace {
 
 long parseNumber(const std::string& s, const char* what, long lo, long hi) {
@@ -56,7 +53,8 @@ void setScript(Options& o, const std::string& v) {
 
 void setSave(Options& o, const std::string& v) {
     o.save = v;
-    o.saveText = readInput(v, "save", MAX_SAVE_BYTES);
+    // A save the simulator starts from is one the game would read.
+    o.saveText = readInput(v, "save", engine::Save::MAX_FILE_SIZE);
 }
 
 // STEP:FILE.png, end:FILE.png or SCREEN+N:FILE.png.

@@ -72,10 +72,6 @@ struct Options {
 };
 
 // One option of the command line.
-// The largest save file taken: the largest the game itself reads (the
-// longest script is SimScript::MAX_BYTES).
-constexpr std::size_t MAX_SAVE_BYTES = 16u << 20;
-
 struct OptionRow {
     const char* name;      // "--frames"
     const char* argument;  // the word after it as the usage shows it ("N"); nullptr for a flag
