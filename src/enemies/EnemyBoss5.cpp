@@ -140,14 +140,12 @@ void EnemyBoss5::draw(engine::Renderer& renderer, const engine::Camera& camera) 
 // ---- One update ----
 
 void EnemyBoss5::update(double elapsed) {
-    if (!alive) {
-        if (animation.finished()) {
-            exists = false;
+    if (playOutDeath(elapsed)) {
+        if (exists) {
+            placeParts();
+        } else {
             if (_tail) _tail->kill();
             if (_head) _head->kill();
-        } else {
-            Enemy::update(elapsed);
-            placeParts();
         }
         return;
     }

@@ -222,13 +222,10 @@ double EnemyBoss6::rest(int lo, int hi) { return health / maxHealth * engine::G:
 // ---- One update ----
 
 void EnemyBoss6::update(double elapsed) {
-    if (!alive) {
-        if (animation.finished()) {
-            exists = false;
+    if (playOutDeath(elapsed)) {
+        if (!exists) {
             if (_treads) _treads->kill();
             if (_head) _head->kill();
-        } else {
-            Enemy::update(elapsed);
         }
         return;
     }
