@@ -5,9 +5,12 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <sstream>
 #include <stdexcept>
+#include <vector>
 
 #include "engine/renderer.hpp"
 
@@ -115,10 +118,44 @@ ProcessResult runProcess(const std::string& command) {
 
 std::string simPath() { return KORVENAL_SIM_PATH; }
 
+namespace {
+
+// The folders a test process made, removed with everything in them when the
+// process ends normally (a crashed test leaves its folders to look at). Only
+// the process that made them removes them: a forked child that exits runs
+// this too and must not take its parent's files away.
+class TempDirs {
+public:
+    void add(const std::string& dir) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        dirs_.push_back(dir);
+    }
+    ~TempDirs() {
+        if (getpid() != owner_) return;
+        for (const std::string& dir : dirs_) {
+            std::error_code ignored;
+            std::filesystem::remove_all(dir, ignored);
+        }
+    }
+
+private:
+    const pid_t owner_ = getpid();
+    std::mutex mutex_;
+    std::vector<std::string> dirs_;
+};
+
+TempDirs& tempDirs() {
+    static TempDirs dirs;
+    return dirs;
+}
+
+}  // namespace
+
 std::string makeTempDir() {
     char tmpl[] = "/tmp/korvenal-test-XXXXXX";
     char* d = mkdtemp(tmpl);
     if (!d) throw std::runtime_error("mkdtemp failed");
+    tempDirs().add(d);
     return d;
 }
 

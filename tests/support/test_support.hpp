@@ -70,7 +70,8 @@ struct ProcessResult {
 };
 // Runs a command line (through /bin/sh) and captures both streams.
 ProcessResult runProcess(const std::string& command);
-// The simulator's path and a fresh empty folder for its files.
+// The simulator's path and a fresh empty folder for its files (removed with
+// its files when the test process ends).
 std::string simPath();
 std::string makeTempDir();
 // The whole content of a file ("" when it cannot be read).
