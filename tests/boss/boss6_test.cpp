@@ -220,7 +220,9 @@ TEST_F(Boss6Test, HitsOnTheRiderAndTheHeadCountMoreAndAreDroppedInTheHurtTime) {
         steps(20);
         EXPECT_DOUBLE_EQ(boss().health, after);
         // The parts never lose health of their own.
-        if (c.target != &boss()) EXPECT_DOUBLE_EQ(c.target->health, 1);
+        if (c.target != &boss()) {
+            EXPECT_DOUBLE_EQ(c.target->health, 1);
+        }
     }
 }
 
@@ -297,7 +299,9 @@ TEST_P(Boss6AudioTest, TheAgentIsHeldFromTheBlastUntilTheRoarEnds) {
     EXPECT_FALSE(Globals::PFreeze);
     // The roar's own length (2.0 s), not the guard's.
     EXPECT_NEAR(roarSteps * STEP, EnemyBoss6::ROAR_TIME, 0.1);
-    if (GetParam()) EXPECT_FALSE(out_.voicesOf("assets/sounds/roar.wav").empty());
+    if (GetParam()) {
+        EXPECT_FALSE(out_.voicesOf("assets/sounds/roar.wav").empty());
+    }
     stepUntil(State::SecondPhase, 130);
 }
 

@@ -90,7 +90,9 @@ TEST_P(BossFightRun, AFightAtFullHealthGoesThroughEveryStateAndEndsInTheLevelsVi
     // Every shot that hit the agent names who fired it: the boss itself, or
     // a soldier or turret of the room.
     for (const Event& e : r.of("hurt"))
-        if (e.text("by") == "EnemyBullet") EXPECT_NE(e.text("shooter"), "") << e.line;
+        if (e.text("by") == "EnemyBullet") {
+            EXPECT_NE(e.text("shooter"), "") << e.line;
+        }
     // The final boss's roar and the remix it brings were heard.
     if (f.recording) {
         EXPECT_TRUE(r.first("sound", "id", "assets/sounds/roar.wav")) << r.trace();

@@ -126,7 +126,9 @@ TEST_P(WallContact, TheAgentGoesWhereTheWallsLetIt) {
         steps(1);
         leftmost = std::min(leftmost, p.x);
     }
-    if (!std::isnan(c.aboveY)) EXPECT_LT(p.y, c.aboveY) << "stalled at x " << p.x << " y " << p.y;
+    if (!std::isnan(c.aboveY)) {
+        EXPECT_LT(p.y, c.aboveY) << "stalled at x " << p.x << " y " << p.y;
+    }
     if (!std::isnan(c.leftX)) {
         // Between two steps a body may lie within a step's motion of the
         // wall it is about to be pushed out of; never further.
