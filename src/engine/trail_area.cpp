@@ -227,6 +227,8 @@ void TrailArea::update(double elapsed) {
 
 void TrailArea::draw(Renderer& renderer, const Camera& camera) {
     if (dx1_ <= dx0_ || dy1_ <= dy0_) return;  // nothing left on the canvas
+    // Only the rectangle that holds something: the rest is clear.
+    drawnPart_ = {dx0_, dy0_, dx1_ - dx0_, dy1_ - dy0_};
     Sprite::draw(renderer, camera);
 }
 

@@ -18,7 +18,8 @@
 //   canvas is kept in cells of CELL x CELL pixels, and a cell is faded only
 //   from the paint that touched it until it has faded out, so after-images
 //   spread over a room cost what they cover, not the rectangle around them.
-//   An empty canvas is not drawn.
+//   An empty canvas is not drawn, and a canvas is drawn only over the
+//   rectangle that holds what was painted.
 // - A lay over the same pixels gives the same pixels: a member that stands
 //   still (the same picture, image version, place and alpha on the same
 //   canvas) has each canvas row under it that is as it was before its last
