@@ -5,7 +5,9 @@
 #include <stb/stb_image_write.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
+#include <cmath>
 #include <cstring>
 #include <cstdio>
 #include <stdexcept>
@@ -77,10 +79,74 @@ struct Unit255 {
 };
 const Unit255 UNIT255;
 
+// Blending in integers, to the byte what the doubles give.
+//
+// With sa = as / 255 * alpha, da = ad / 255 and oa = sa + da * (1 - sa), a
+// channel comes out as (sc * sa + dc * da * (1 - sa)) / oa rounded half up:
+// a weighted mean dc + (sc - dc) * w with w = sa / oa, which depends on the
+// two alphas only. So a table for the blend's alpha holds, for each source
+// and destination alpha, w in WEIGHT_BITS fixed point and the blended alpha
+// (worked out with the very doubles of the blend), and a channel is one
+// multiplication. w is off by at most half a unit of the fixed point (and by
+// far less than that through the doubles), so the mean is off by at most
+// 255 / 2 units: only when it lies that close to a half can the two
+// roundings part, and there (an exact half, as a half-clear pixel laid over
+// an opaque one gives for (sc + dc) / 2, or a near one) the pixel is blended
+// in doubles. Rows of the table are made as the alphas turn up.
+constexpr int WEIGHT_BITS = 23;
+constexpr std::uint32_t WEIGHT_ONE = std::uint32_t{1} << WEIGHT_BITS;
+constexpr std::uint32_t WEIGHT_MASK = WEIGHT_ONE - 1;
+constexpr std::uint32_t HALF = WEIGHT_ONE / 2;
+// Twice the worst error of the fixed point, in its units: a fraction in
+// NEAR_HALF .. WEIGHT_ONE - NEAR_HALF rounds as the doubles do.
+constexpr std::uint32_t NEAR_HALF = 256;
+constexpr std::uint32_t CLEAR_SPAN = WEIGHT_ONE - 2 * NEAR_HALF;
+
+struct BlendTable {
+    // A weight (low 24 bits) and the blended alpha (high 8 bits); 0: not
+    // made yet (a made entry is never 0: over a pixel that holds something
+    // the alpha is at least 1, over a clear one the weight is whole).
+    using Row = std::array<std::uint32_t, 256>;
+    double alpha = -1;  // never a blend's alpha: the table is unused
+    std::array<std::unique_ptr<Row>, 256> rows;
+
+    Row& row(unsigned as) {
+        auto& r = rows[as];
+        if (!r) r = std::make_unique<Row>(Row{});
+        return *r;
+    }
+    static std::uint32_t make(unsigned as, unsigned ad, double alpha) {
+        const double sa = UNIT255.v[as] * alpha, da = UNIT255.v[ad];
+        const double oa = sa + da * (1 - sa);
+        const auto outA = static_cast<std::uint32_t>(oa * 255 + 0.5);
+        const auto weight = static_cast<std::uint32_t>(std::floor(sa / oa * double(WEIGHT_ONE) + 0.5));
+        return outA << 24 | std::min(weight, WEIGHT_ONE);
+    }
+};
+
+// The tables of the last few alphas blended with (the game lays after-images
+// with a handful), the oldest given up for a new one.
+struct BlendTables {
+    static constexpr std::size_t COUNT = 6;
+    BlendTable tables[COUNT];
+    std::size_t next = 0;
+    BlendTable& forAlpha(double alpha) {
+        for (auto& t : tables)
+            if (t.alpha == alpha) return t;
+        BlendTable& t = tables[next];
+        next = (next + 1) % COUNT;
+        t.alpha = alpha;
+        for (auto& r : t.rows) r.reset();
+        return t;
+    }
+};
+thread_local BlendTables g_tables;
+
 // Blends of a source over a destination pixel already worked out (the
 // after-images lay the same few colours over the same faded ones step after
-// step). Direct-mapped by source, destination and alpha; a slot holds the
-// last blend that landed there.
+// step, and a look-up is cheaper still than the integer blend). Direct-mapped
+// by source, destination and alpha; a slot holds the last blend that landed
+// there.
 struct BlendMemo {
     static constexpr std::size_t SLOTS = 4096;
     struct Slot {
@@ -99,6 +165,18 @@ struct BlendMemo {
 };
 thread_local BlendMemo g_memo;
 }  // namespace
+
+Color blendPixelInDoubles(Color s, Color d, double alpha) {
+    const double sa = UNIT255.v[alphaOf(s)] * alpha;
+    const double da = UNIT255.v[alphaOf(d)];
+    const double oa = sa + da * (1 - sa);
+    auto mix = [&](unsigned sc, unsigned dc) {
+        const double v = (sc * sa + dc * da * (1 - sa)) / oa;
+        return static_cast<unsigned>(v + 0.5);
+    };
+    return argb(static_cast<unsigned>(oa * 255 + 0.5), mix(redOf(s), redOf(d)), mix(greenOf(s), greenOf(d)),
+                mix(blueOf(s), blueOf(d)));
+}
 
 void Image::blendFrom(const Image& src, int sx, int sy, int w, int h, int dx, int dy, double alpha, bool flipX,
                       bool flipY) {
@@ -126,6 +204,10 @@ void Image::blendFrom(const Image& src, int sx, int sy, int w, int h, int dx, in
         j1 = std::min(j1, src.h_ - sy);
     }
     const bool whole = alpha == 1;
+    BlendTable& table = g_tables.forAlpha(alpha);
+    // The row of the last source alpha (a picture mostly has one or two).
+    unsigned rowAlpha = 256;
+    std::uint32_t* row = nullptr;
     for (int j = j0; j < j1; ++j) {
         const int syy = sy + (flipY ? h - 1 - j : j);
         const Color* srow = src.px_.data() + static_cast<size_t>(syy) * src.w_;
@@ -135,16 +217,15 @@ void Image::blendFrom(const Image& src, int sx, int sy, int w, int h, int dx, in
             const unsigned as = alphaOf(s);
             if (as == 0) continue;
             Color& d = drow[i];
-            const unsigned ad = alphaOf(d);
-            // A whole opaque pixel replaces, and over nothing the colour is
-            // the source's own: the blend below gives exactly these.
+            // A whole opaque pixel replaces: the blend gives exactly that.
             if (whole && as == 255) {
                 d = s;
                 continue;
             }
-            const double sa = UNIT255.v[as] * alpha;
+            const unsigned ad = alphaOf(d);
+            // Over nothing the colour is the source's own, as the blend gives.
             if (ad == 0) {
-                d = (s & 0x00FFFFFFu) | (Color(static_cast<unsigned>(sa * 255 + 0.5)) << 24);
+                d = (s & 0x00FFFFFFu) | Color(static_cast<unsigned>(UNIT255.v[as] * alpha * 255 + 0.5)) << 24;
                 continue;
             }
             BlendMemo::Slot& memo = g_memo.slot(s, d, alpha);
@@ -152,14 +233,27 @@ void Image::blendFrom(const Image& src, int sx, int sy, int w, int h, int dx, in
                 d = memo.out;
                 continue;
             }
-            const double da = UNIT255.v[ad];
-            const double oa = sa + da * (1 - sa);
-            auto mix = [&](unsigned sc, unsigned dc) {
-                const double v = (sc * sa + dc * da * (1 - sa)) / oa;
-                return static_cast<unsigned>(v + 0.5);
+            if (as != rowAlpha) {
+                rowAlpha = as;
+                row = table.row(as).data();
+            }
+            std::uint32_t entry = row[ad];
+            if (entry == 0) entry = row[ad] = BlendTable::make(as, ad, alpha);
+            const std::uint32_t weight = entry & 0xFFFFFFu;
+            // The mean plus a half, in fixed point (it lies in 0 .. 255.5
+            // units, so unsigned wrapping of the difference is harmless):
+            // its whole part is the rounded channel, its fraction tells how
+            // near a half it was.
+            auto mix = [weight](std::uint32_t sc, std::uint32_t dc) {
+                return (dc << WEIGHT_BITS) + (sc - dc) * weight + HALF;
             };
-            const Color out = argb(static_cast<unsigned>(oa * 255 + 0.5), mix(redOf(s), redOf(d)),
-                                   mix(greenOf(s), greenOf(d)), mix(blueOf(s), blueOf(d)));
+            const std::uint32_t r = mix(redOf(s), redOf(d)), g = mix(greenOf(s), greenOf(d)),
+                                b = mix(blueOf(s), blueOf(d));
+            auto clear = [](std::uint32_t v) { return ((v & WEIGHT_MASK) - NEAR_HALF) < CLEAR_SPAN; };
+            const Color out =
+                clear(r) && clear(g) && clear(b)
+                    ? (entry & 0xFF000000u) | (r >> WEIGHT_BITS) << 16 | (g >> WEIGHT_BITS) << 8 | (b >> WEIGHT_BITS)
+                    : blendPixelInDoubles(s, d, alpha);
             memo = {s, d, alpha, out};
             d = out;
         }

@@ -82,6 +82,14 @@ private:
     mutable PixelRect changed_;
 };
 
+// One source pixel laid over a destination pixel with an extra alpha
+// multiplier (0 < alpha <= 1, a source pixel that is not clear) worked out in
+// doubles: sa = source alpha / 255 * alpha, da = destination alpha / 255, the
+// alpha sa + da * (1 - sa) and each channel (sc * sa + dc * da * (1 - sa)) /
+// that alpha, all rounded half up. blendFrom gives the same bytes, mostly in
+// integers.
+Color blendPixelInDoubles(Color s, Color d, double alpha);
+
 // Decodes a PNG or JPEG held in memory. Throws std::runtime_error with a
 // clear message when the bytes are not a decodable image.
 std::shared_ptr<Image> decodeImage(std::span<const std::uint8_t> bytes, const std::string& name);

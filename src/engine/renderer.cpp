@@ -662,6 +662,10 @@ void Renderer::drawImage(const Image& image, IntRect src, const DrawParams& p) {
         if (!c.tex) continue;
         int ix0 = std::max(src.x, c.x), iy0 = std::max(src.y, c.y);
         int ix1 = std::min(src.x + src.w, c.x + c.w), iy1 = std::min(src.y + src.h, c.y + c.h);
+        if (p.part.w > 0 && p.part.h > 0) {
+            ix0 = std::max(ix0, p.part.x), iy0 = std::max(iy0, p.part.y);
+            ix1 = std::min(ix1, p.part.x + p.part.w), iy1 = std::min(iy1, p.part.y + p.part.h);
+        }
         if (ix0 >= ix1 || iy0 >= iy1) continue;
         SDL_Rect s{ix0 - c.x, iy0 - c.y, ix1 - ix0, iy1 - iy0};
         // Where this piece lands inside the frame (mirrored when flipped).

@@ -82,6 +82,10 @@ struct DrawParams {
     double alpha = 1;
     Color color = colors::WHITE;  // RGB multiplier (tint)
     BlendMode blend = BlendMode::NORMAL;
+    // Only this part of the frame (image pixels), each pixel where the whole
+    // frame puts it: for a picture clear outside the part, the same view
+    // for fewer pixels. Empty: the whole frame.
+    IntRect part;
 };
 
 class Renderer {

@@ -18,9 +18,20 @@
 //   canvas is kept in cells of CELL x CELL pixels, and a cell is faded only
 //   from the paint that touched it until it has faded out, so after-images
 //   spread over a room cost what they cover, not the rectangle around them.
-//   An empty canvas is not drawn.
+//   An empty canvas is not drawn, and a canvas is drawn only over the
+//   rectangle that holds what was painted.
+// - A lay over the same pixels gives the same pixels: a member that stands
+//   still (the same picture, image version, place and alpha on the same
+//   canvas) has each canvas row under it that is as it was before its last
+//   lay set to what that lay made of it, without blending. Under a member
+//   that stays put most rows settle once fading and laying balance, and
+//   then cost a comparison and a copy.
+// - The fade runs without a look-up per pixel when a multiplication and a
+//   shift give the truncated alphas exactly (checked over all 256 when the
+//   multiplier changes), and a blend is in integers (Image::blendFrom).
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -55,9 +66,39 @@ protected:
 
 private:
     void fade();
+    // The faded value of every alpha for multiplier m (truncated, as the
+    // multiplication gives it) and, when a multiplication by fadeFactor_ and
+    // a shift by FADE_SHIFT give all of them (it does for the multipliers the
+    // game uses), those: the loop over a row then needs no look-up and the
+    // compiler runs it over several pixels at once. Made again only when m
+    // changes.
+    void prepareFade(double m);
+    static constexpr int FADE_SHIFT = 16;
+    double fadeFor_ = -1;
+    std::array<std::uint8_t, 256> faded_{};
+    std::uint32_t fadeFactor_ = 0;
+    bool fadeByFactor_ = false;  // else the table is used
     // Marks the cells under a canvas rectangle as holding something.
     void markCells(int x0, int y0, int x1, int y1);
-    std::vector<std::weak_ptr<Sprite>> members_;
+    // Lays a member's picture at (px, py), or repeats its last lay when that
+    // was the same picture at the same place over the same pixels.
+    struct Member;
+    void lay(Member& member, const Image& picture, int px, int py, double alpha);
+
+    // A member and its last lay: what it laid where on which canvas, and,
+    // once it lays the same picture at the same place twice running (a
+    // member standing still), the canvas rows under it before and after that
+    // lay (at most twice its picture; nothing for a member on the move).
+    struct Member {
+        std::weak_ptr<Sprite> sprite;
+        std::uint64_t canvas = 0, image = 0;
+        std::uint32_t version = 0;
+        int px = 0, py = 0;
+        double alpha = -1;
+        bool kept = false;  // before and after hold the last lay
+        std::vector<Color> before, after;
+    };
+    std::vector<Member> members_;
     int counter_ = 0;
     // The canvas rectangle that holds every pixel of non-zero alpha (empty
     // when w <= 0).

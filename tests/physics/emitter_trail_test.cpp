@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "engine/collision.hpp"
@@ -382,5 +383,76 @@ TEST(TrailArea, AfterImagesFarApartFadeAndBlendAsOnOneCanvas) {
         int differ = 0;
         for (size_t i = 0; i < plain.px.size(); ++i) differ += area.canvas()->pixels()[i] != plain.px[i];
         ASSERT_EQ(differ, 0) << "after paint " << p;
+    }
+}
+
+TEST(TrailArea, AStillMemberIsLaidAfreshWhenAnythingOfItsLayChanges) {
+    // A member that stands still lays the same picture over the same pixels
+    // paint after paint; whatever changes the picture, the place, the alpha
+    // or the pixels under it must show. Each change comes at paint 32, after
+    // the canvas under the member has settled; it is checked after every paint.
+    constexpr int W = 64, H = 48, PAINTS = 40, CHANGE_AT = 32;
+    // A member that hands a picture of its own, drawn on in place (as a
+    // trail's silhouette is), once it has one.
+    struct Painted : Sprite {
+        using Sprite::Sprite;
+        std::shared_ptr<Image> own;
+        std::shared_ptr<Image> updateFramePixels() override { return own ? own : Sprite::updateFramePixels(); }
+    };
+    struct Scene {
+        TrailArea area{0, 0, W, H, 0.9, 1};
+        PlainCanvas plain{W, H};
+        std::shared_ptr<Image> sheet = speckled(20, 10, 3);  // two 10x10 frames
+        // Cut by the canvas's right edge.
+        std::shared_ptr<Painted> still = std::make_shared<Painted>(58, 17);
+        std::shared_ptr<Sprite> passer = std::make_shared<Sprite>(-9, 19);
+    };
+    const struct {
+        const char* what;
+        void (*change)(Scene&);
+    } cases[] = {
+        {"nothing", [](Scene&) {}},
+        {"its frame", [](Scene& s) { s.still->setFrame(1); }},
+        {"flipped", [](Scene& s) { s.still->flipX = true; }},
+        {"tinted", [](Scene& s) { s.still->color = 0xFF80FF40; }},
+        {"its alpha", [](Scene& s) { s.still->setAlpha(0.56); }},
+        {"its sheet's pixels", [](Scene& s) { s.sheet->fillRect(2, 2, 4, 4, 0xC0102030); }},
+        {"its own picture drawn on", [](Scene& s) { s.still->own->fillRect(2, 2, 4, 4, 0xC0102030); }},
+        {"a whole pixel over", [](Scene& s) { s.still->x += 1; }},
+        {"another member passing under it", [](Scene& s) { s.passer->exists = true; }},
+        {"the canvas replaced by a clear one",
+         [](Scene& s) {
+             s.area.setPixels(std::make_shared<Image>(s.plain.w, s.plain.h));
+             s.plain.px.assign(s.plain.px.size(), 0);
+         }},
+        {"the canvas replaced by a wider one, which holds the whole member",
+         [](Scene& s) {
+             s.area.setPixels(std::make_shared<Image>(s.plain.w + 16, s.plain.h));
+             s.plain = PlainCanvas(s.plain.w + 16, s.plain.h);
+         }},
+    };
+    for (const auto& c : cases) {
+        Scene s;
+        s.still->loadImage(s.sheet, true, 10, 10);
+        if (std::string(c.what) == "its own picture drawn on") s.still->own = speckled(10, 10, 4);
+        s.still->setAlpha(0.8);
+        s.passer->loadImage(speckled(6, 6, 5));
+        s.passer->setAlpha(0.5);
+        s.passer->exists = false;
+        s.area.add(s.passer);
+        s.area.add(s.still);
+        for (int p = 0; p < PAINTS; ++p) {
+            if (p == CHANGE_AT) c.change(s);
+            s.passer->x += 5;
+            s.area.paint();
+            s.plain.fade(0.9);
+            for (const auto& m : {s.passer, std::shared_ptr<Sprite>(s.still)})
+                if (m->exists)
+                    s.plain.lay(*m->updateFramePixels(), toInt(std::floor(m->x + 0.5)), toInt(std::floor(m->y + 0.5)),
+                                m->alpha());
+            int differ = 0;
+            for (size_t i = 0; i < s.plain.px.size(); ++i) differ += s.area.canvas()->pixels()[i] != s.plain.px[i];
+            ASSERT_EQ(differ, 0) << c.what << ", after paint " << p;
+        }
     }
 }
