@@ -35,6 +35,15 @@ constexpr std::uint64_t TURN_EVICT_AFTER = 60;
 constexpr std::uint64_t TURN_SWEEP = 30;
 constexpr size_t MAX_TURNS = 4096;
 constexpr long long MAX_TURNED_PIXELS = 1024 * 1024;
+// Whether an image's turned pieces come back is counted over its last
+// pieces (both counts are halved past TURN_HISTORY). From TURN_EVIDENCE
+// pieces on, an image whose pieces came back at least TURN_BACK_SHARE
+// times as often as not is kept from its pieces' first sight: keeping
+// costs SDL's turn twice over (see keepTurned) and a blit costs a fraction
+// of a plain draw, so that pays from two comebacks in three.
+constexpr int TURN_HISTORY = 256;
+constexpr int TURN_EVIDENCE = 8;
+constexpr int TURN_BACK_SHARE = 2;
 // The scratch target's largest side: bigger turned pieces are drawn plainly.
 constexpr int MAX_TURN_SIDE = 512;
 // SDL rounds the turned picture's box outward: room beyond the piece's reach.
@@ -222,6 +231,17 @@ void Renderer::setView(int viewWidth, int viewHeight, double zoom, double offset
 
 void Renderer::beginFrame(Color clear) {
     ++frame_;
+    // First sights of the frame before last not drawn again since are
+    // forgotten: angles that never come back (a new one each frame) do not
+    // crowd the table for a second.
+    for (const TurnKey& key : firstSightsBefore_) {
+        auto it = turned_.find(key);
+        if (it == turned_.end() || it->second.kept) continue;
+        countTurn(key.image, false);
+        turned_.erase(it);
+    }
+    firstSightsBefore_.swap(firstSightsNow_);
+    firstSightsNow_.clear();
     drawCalls_ = 0;
     target(Target::WINDOW);
     clear_ = clear;
@@ -334,7 +354,16 @@ void Renderer::endFrame() {
     }
     letGoUnused(cache_, frame_, EVICT_AFTER, [this](Entry& e) { releaseEntry(e); });
     if (frame_ % TURN_SWEEP != 0) return;
-    letGoUnused(turned_, frame_, TURN_EVICT_AFTER, [this](Turned& t) { releaseTurned(t); });
+    for (auto it = turned_.begin(); it != turned_.end();) {
+        if (frame_ - it->second.lastFrame > TURN_EVICT_AFTER) {
+            // Kept from its first sight and never drawn again: not back.
+            if (!it->second.back) countTurn(it->first.image, false);
+            releaseTurned(it->second);
+            it = turned_.erase(it);
+        } else {
+            ++it;
+        }
+    }
     slabs_.erase(std::remove_if(slabs_.begin(), slabs_.end(),
                                 [this](const std::unique_ptr<Slab>& slab) {
                                     if (slab->free.size() != static_cast<size_t>(slab->cols) * slab->rows)
@@ -372,13 +401,36 @@ void Renderer::releaseTurned(Turned& t) {
     t = {};
 }
 
-bool Renderer::drawTurned(const TurnKey& key, const Image& image, SDL_Texture* tex, const SDL_Rect& s,
-                          const SDL_FRect& d, const SDL_FPoint& center, int mode, std::uint8_t a, Color color) {
+void Renderer::countTurn(std::uint64_t image, bool back) {
+    auto it = cache_.find(image);
+    if (it == cache_.end()) return;
+    Entry& e = it->second;
+    (back ? e.turnsBack : e.turnsGone) += 1;
+    if (e.turnsBack + e.turnsGone > TURN_HISTORY) {
+        e.turnsBack /= 2;
+        e.turnsGone /= 2;
+    }
+}
+
+bool Renderer::drawTurned(const TurnKey& key, const Entry& e, const Image& image, SDL_Texture* tex,
+                          const SDL_Rect& s, const SDL_FRect& d, const SDL_FPoint& center, int mode, std::uint8_t a,
+                          Color color) {
     auto it = turned_.find(key);
     if (it == turned_.end()) {
-        // The first sight: remembered, drawn plainly.
-        if (turned_.size() < MAX_TURNS) turned_.emplace(key, Turned{}).first->second.lastFrame = frame_;
-        return false;
+        if (turned_.size() >= MAX_TURNS) return false;
+        it = turned_.emplace(key, Turned{}).first;
+        it->second.lastFrame = frame_;
+        // The first sight: drawn plainly and remembered until the next
+        // frame, unless the image's pieces mostly come back.
+        const bool likelyBack =
+            e.turnsBack + e.turnsGone >= TURN_EVIDENCE && e.turnsBack >= TURN_BACK_SHARE * e.turnsGone;
+        if (!likelyBack) {
+            firstSightsNow_.push_back(key);
+            return false;
+        }
+    } else if (!it->second.back) {
+        it->second.back = true;
+        countTurn(key.image, true);
     }
     Turned& t = it->second;
     t.lastFrame = frame_;
@@ -694,7 +746,8 @@ void Renderer::drawImage(const Image& image, IntRect src, const DrawParams& p) {
             std::fabs(p.angle) < 1e6 && std::fmod(p.angle, 360.0) != 0) {
             const TurnKey key{image.id(), image.version(), ix0, iy0, s.w, s.h, static_cast<int>(d.w),
                               static_cast<int>(d.h), p.angle, center.x, center.y, flip};
-            if (key.dw > 0 && key.dh > 0 && drawTurned(key, image, c.tex, s, d, center, mode, a, p.color)) continue;
+            if (key.dw > 0 && key.dh > 0 && drawTurned(key, e, image, c.tex, s, d, center, mode, a, p.color))
+                continue;
         }
         SDL_SetTextureBlendMode(c.tex, mode);
         SDL_SetTextureAlphaMod(c.tex, a);

@@ -30,7 +30,9 @@
 // the picture it turned before, asked of SDL itself once and kept, and is
 // blitted unturned where SDL would have put it. Only the first sight of a
 // piece is drawn plainly, so angles that never come back cost no more than
-// before. The picture is what SDL made, so the pixels are the same (a test
+// before, and it is forgotten unless the next frame draws it again, so they
+// do not crowd out pieces that come back. An image whose pieces mostly come
+// back has them kept from their first sight instead. The picture is what SDL made, so the pixels are the same (a test
 // compares every kind of draw with the path that keeps nothing).
 //
 // Draws that cannot reach the view cost nothing: they are dropped before any
@@ -216,6 +218,9 @@ private:
         // A layer's cells (0 x 0: not known) and what each holds.
         int cellW = 0, cellH = 0, cols = 0, rows = 0;
         std::vector<std::uint8_t> cells;
+        // Of the image's turned pieces lately let go: those drawn again
+        // after their first sight and those not (see drawTurned).
+        int turnsBack = 0, turnsGone = 0;
     };
     // A rotated piece as SDL's software renderer is handed it: the image
     // (its pixels by id and version), the source rectangle, the whole-pixel
@@ -252,12 +257,16 @@ private:
         int x = 0, y = 0, w = 0, h = 0;
         bool kept = false;   // asked of SDL (the second sight)
         bool plain = false;  // could not be kept: always drawn by SDL
+        bool back = false;   // drawn again after its first sight
         std::uint64_t lastFrame = 0;
     };
     // Draws the piece from its kept picture, keeping it now when it was seen
-    // before; false when it must be drawn plainly by SDL.
-    bool drawTurned(const TurnKey& key, const Image& image, SDL_Texture* tex, const SDL_Rect& s, const SDL_FRect& d,
-                    const SDL_FPoint& center, int mode, std::uint8_t a, Color color);
+    // before (or at its first sight when the image's pieces mostly come
+    // back); false when it must be drawn plainly by SDL.
+    bool drawTurned(const TurnKey& key, const Entry& e, const Image& image, SDL_Texture* tex, const SDL_Rect& s,
+                    const SDL_FRect& d, const SDL_FPoint& center, int mode, std::uint8_t a, Color color);
+    // Counts a turned piece of the image as drawn again or let go unseen.
+    void countTurn(std::uint64_t image, bool back);
     // Asks SDL to turn the piece into the scratch target with nothing blended
     // in, and keeps what it made, cut to its visible pixels.
     bool keepTurned(Turned& t, const TurnKey& key, const Image& image, SDL_Texture* tex, const SDL_Rect& s,
@@ -324,6 +333,8 @@ private:
     // Rotated pieces seen (see TurnKey), those kept and their pixels; the
     // scratch target SDL turns them into.
     std::unordered_map<TurnKey, Turned, TurnKeyHash> turned_;
+    // Pieces first seen (not kept) this frame and the frame before.
+    std::vector<TurnKey> firstSightsNow_, firstSightsBefore_;
     size_t turnedPieces_ = 0;
     long long turnedPixels_ = 0;
     std::vector<std::unique_ptr<Slab>> slabs_;
