@@ -35,7 +35,16 @@ constexpr std::uint64_t TURN_EVICT_AFTER = 60;
 constexpr std::uint64_t TURN_SWEEP = 30;
 constexpr size_t MAX_TURNS = 4096;
 constexpr long long MAX_TURNED_PIXELS = 1024 * 1024;
-// The scratch target's largest side: bigger turned pieces are drawn plainly.
+// Whether an image's turned pieces come back is counted over its last
+// pieces (both counts are halved past TURN_HISTORY). From TURN_EVIDENCE
+// pieces on, an image whose pieces came back at least TURN_BACK_SHARE
+// times as often as not is kept from its pieces' first sight: keeping
+// costs SDL's turn twice over (see keepTurned) and a blit costs a fraction
+// of a plain draw, so that pays from two comebacks in three.
+constexpr int TURN_HISTORY = 256;
+constexpr int TURN_EVIDENCE = 8;
+constexpr int TURN_BACK_SHARE = 2;
+// The scratch's side (see keepTurned): bigger turned pieces are drawn plainly.
 constexpr int MAX_TURN_SIDE = 512;
 // SDL rounds the turned picture's box outward: room beyond the piece's reach.
 constexpr int TURN_MARGIN = 4;
@@ -153,7 +162,8 @@ Renderer::~Renderer() {
     turned_.clear();
     for (auto& slab : slabs_) SDL_DestroyTexture(slab->tex);
     slabs_.clear();
-    if (scratch_) SDL_DestroyTexture(scratch_);
+    if (keeper_) SDL_DestroyRenderer(keeper_);
+    if (scratch_) SDL_FreeSurface(scratch_);
     for (auto& [key, free] : pool_)
         for (SDL_Texture* t : free) SDL_DestroyTexture(t);
     pool_.clear();
@@ -222,6 +232,17 @@ void Renderer::setView(int viewWidth, int viewHeight, double zoom, double offset
 
 void Renderer::beginFrame(Color clear) {
     ++frame_;
+    // First sights of the frame before last not drawn again since are
+    // forgotten: angles that never come back (a new one each frame) do not
+    // crowd the table for a second.
+    for (const TurnKey& key : firstSightsBefore_) {
+        auto it = turned_.find(key);
+        if (it == turned_.end() || it->second.kept) continue;
+        countTurn(key.image, false);
+        turned_.erase(it);
+    }
+    firstSightsBefore_.swap(firstSightsNow_);
+    firstSightsNow_.clear();
     drawCalls_ = 0;
     target(Target::WINDOW);
     clear_ = clear;
@@ -334,7 +355,16 @@ void Renderer::endFrame() {
     }
     letGoUnused(cache_, frame_, EVICT_AFTER, [this](Entry& e) { releaseEntry(e); });
     if (frame_ % TURN_SWEEP != 0) return;
-    letGoUnused(turned_, frame_, TURN_EVICT_AFTER, [this](Turned& t) { releaseTurned(t); });
+    for (auto it = turned_.begin(); it != turned_.end();) {
+        if (frame_ - it->second.lastFrame > TURN_EVICT_AFTER) {
+            // Kept from its first sight and never drawn again: not back.
+            if (!it->second.back) countTurn(it->first.image, false);
+            releaseTurned(it->second);
+            it = turned_.erase(it);
+        } else {
+            ++it;
+        }
+    }
     slabs_.erase(std::remove_if(slabs_.begin(), slabs_.end(),
                                 [this](const std::unique_ptr<Slab>& slab) {
                                     if (slab->free.size() != static_cast<size_t>(slab->cols) * slab->rows)
@@ -372,21 +402,42 @@ void Renderer::releaseTurned(Turned& t) {
     t = {};
 }
 
-bool Renderer::drawTurned(const TurnKey& key, const Image& image, SDL_Texture* tex, const SDL_Rect& s,
+void Renderer::countTurn(std::uint64_t image, bool back) {
+    auto it = cache_.find(image);
+    if (it == cache_.end()) return;
+    Entry& e = it->second;
+    (back ? e.turnsBack : e.turnsGone) += 1;
+    if (e.turnsBack + e.turnsGone > TURN_HISTORY) {
+        e.turnsBack /= 2;
+        e.turnsGone /= 2;
+    }
+}
+
+bool Renderer::drawTurned(const TurnKey& key, Entry& e, size_t chunk, const Image& image, const SDL_Rect& s,
                           const SDL_FRect& d, const SDL_FPoint& center, int mode, std::uint8_t a, Color color) {
     auto it = turned_.find(key);
     if (it == turned_.end()) {
-        // The first sight: remembered, drawn plainly.
-        if (turned_.size() < MAX_TURNS) turned_.emplace(key, Turned{}).first->second.lastFrame = frame_;
-        return false;
+        if (turned_.size() >= MAX_TURNS) return false;
+        it = turned_.emplace(key, Turned{}).first;
+        it->second.lastFrame = frame_;
+        // The first sight: drawn plainly and remembered until the next
+        // frame, unless the image's pieces mostly come back.
+        const bool likelyBack =
+            e.turnsBack + e.turnsGone >= TURN_EVIDENCE && e.turnsBack >= TURN_BACK_SHARE * e.turnsGone;
+        if (!likelyBack) {
+            firstSightsNow_.push_back(key);
+            return false;
+        }
+    } else if (!it->second.back) {
+        it->second.back = true;
+        countTurn(key.image, true);
     }
     Turned& t = it->second;
     t.lastFrame = frame_;
     if (!t.kept) {
         t.kept = true;
-        t.plain = !keepTurned(t, key, image, tex, s, d, center);
+        t.plain = !keepTurned(t, key, image, e, chunk, s, d, center);
         if (!t.plain) ++turnedPieces_;
-        target(Target::VIEW);
     }
     if (t.plain) return false;
     if (!t.slab) return true;  // nothing of it shows
@@ -403,8 +454,8 @@ bool Renderer::drawTurned(const TurnKey& key, const Image& image, SDL_Texture* t
     return true;
 }
 
-bool Renderer::keepTurned(Turned& t, const TurnKey& key, const Image& image, SDL_Texture* tex, const SDL_Rect& s,
-                          const SDL_FRect& d, const SDL_FPoint& center) {
+bool Renderer::keepTurned(Turned& t, const TurnKey& key, const Image& image, Entry& e, size_t chunk,
+                          const SDL_Rect& s, const SDL_FRect& d, const SDL_FPoint& center) {
     // Everything SDL turns lies within the farthest corner's distance of the
     // pivot: a square around it, in the destination's own pixels.
     const double rx = std::max(std::fabs(center.x), std::fabs(key.dw - center.x));
@@ -414,23 +465,15 @@ bool Renderer::keepTurned(Turned& t, const TurnKey& key, const Image& image, SDL
     const int left = toInt(std::floor(center.x - reach)), top = toInt(std::floor(center.y - reach));
     const int w = toInt(std::ceil(center.x + reach)) - left + 1, h = toInt(std::ceil(center.y + reach)) - top + 1;
     if (w > MAX_TURN_SIDE || h > MAX_TURN_SIDE) return false;
-    if (!scratch_ || scratchW_ < w || scratchH_ < h) {
-        if (scratch_) SDL_DestroyTexture(scratch_);
-        scratchW_ = std::max(scratchW_, w);
-        scratchH_ = std::max(scratchH_, h);
-        scratch_ = SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, scratchW_, scratchH_);
-        if (!scratch_) {
-            scratchW_ = scratchH_ = 0;
-            return false;
-        }
-    }
+    SDL_Texture* tex = keeperTexture(image, e, chunk);
+    if (!tex) return false;
     // SDL's own turn over transparent pixels. With no blending SDL puts the
     // turned picture's every pixel, alpha and colour, as it is, but it
     // turns a mask beside the picture for that (several times the cost). A
     // piece whose every pixel is opaque or wholly transparent is blended
     // instead: its opaque pixels land as they are, the others stay empty.
-    bool binary = true;
-    for (int y = key.sy; binary && y < key.sy + key.sh; ++y) {
+    bool binary = e.keeperBinary[chunk] != 0;
+    for (int y = key.sy; !e.keeperBinary[chunk] && binary && y < key.sy + key.sh; ++y) {
         const Color* row = image.pixels().data() + static_cast<size_t>(y) * image.width();
         for (int x = key.sx; x < key.sx + key.sw; ++x)
             if (const unsigned alpha = alphaOf(row[x]); alpha != 0 && alpha != 255) {
@@ -438,28 +481,33 @@ bool Renderer::keepTurned(Turned& t, const TurnKey& key, const Image& image, SDL
                 break;
             }
     }
-    targetTexture(scratch_);
-    SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(sdl_, 0, 0, 0, 0);
     const SDL_Rect area{0, 0, w, h};
-    SDL_RenderFillRect(sdl_, &area);
+    SDL_FillRect(scratch_, &area, 0);
     SDL_SetTextureBlendMode(tex, binary ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
     SDL_SetTextureAlphaMod(tex, 255);
     SDL_SetTextureColorMod(tex, 255, 255, 255);
     const SDL_FRect at{static_cast<float>(-left), static_cast<float>(-top), d.w, d.h};
-    SDL_RenderCopyExF(sdl_, tex, &s, &at, key.angle, &center, static_cast<SDL_RendererFlip>(key.flip));
-    scratchPixels_.resize(static_cast<size_t>(w) * h);
-    if (SDL_RenderReadPixels(sdl_, &area, SDL_PIXELFORMAT_ARGB8888, scratchPixels_.data(), w * 4) != 0) return false;
+    if (SDL_RenderCopyExF(keeper_, tex, &s, &at, key.angle, &center, static_cast<SDL_RendererFlip>(key.flip)) != 0 ||
+        SDL_RenderFlush(keeper_) != 0)
+        return false;
+    const int pitch = scratch_->pitch;
+    auto row = [&](int y) {
+        return reinterpret_cast<const Color*>(static_cast<const std::uint8_t*>(scratch_->pixels) +
+                                              static_cast<size_t>(y) * pitch);
+    };
     // Kept cut to the pixels that show: a pixel of no alpha changes nothing
     // under it, blended or added.
     int x0 = w, y0 = h, x1 = -1, y1 = -1;
     for (int y = 0; y < h; ++y) {
-        const Color* row = scratchPixels_.data() + static_cast<size_t>(y) * w;
-        for (int x = 0; x < w; ++x)
-            if (alphaOf(row[x]) != 0) {
-                x0 = std::min(x0, x), x1 = std::max(x1, x);
-                y0 = std::min(y0, y), y1 = std::max(y1, y);
-            }
+        const Color* r = row(y);
+        Color any = 0;
+        for (int x = 0; x < w; ++x) any |= r[x];
+        if (alphaOf(any) == 0) continue;
+        int a = 0, b = w - 1;
+        while (alphaOf(r[a]) == 0) ++a;
+        while (alphaOf(r[b]) == 0) --b;
+        x0 = std::min(x0, a), x1 = std::max(x1, b);
+        y0 = std::min(y0, y), y1 = y;
     }
     if (x1 < 0) return true;
     // A picture at the scratch's edge may have been cut off there.
@@ -495,7 +543,7 @@ bool Renderer::keepTurned(Turned& t, const TurnKey& key, const Image& image, SDL
     t.sx = (t.slot % slab->cols) * slotW;
     t.sy = (t.slot / slab->cols) * slotH;
     const SDL_Rect into{t.sx, t.sy, pw, ph};
-    SDL_UpdateTexture(slab->tex, &into, scratchPixels_.data() + static_cast<size_t>(y0) * w + x0, w * 4);
+    SDL_UpdateTexture(slab->tex, &into, row(y0) + x0, pitch);
     t.x = left + x0;
     t.y = top + y0;
     t.w = pw;
@@ -503,7 +551,44 @@ bool Renderer::keepTurned(Turned& t, const TurnKey& key, const Image& image, SDL
     return true;
 }
 
+SDL_Texture* Renderer::keeperTexture(const Image& image, Entry& e, size_t chunk) {
+    if (!keeper_) {
+        scratch_ = SDL_CreateRGBSurfaceWithFormat(0, MAX_TURN_SIDE, MAX_TURN_SIDE, 32, SDL_PIXELFORMAT_ARGB8888);
+        keeper_ = scratch_ ? SDL_CreateSoftwareRenderer(scratch_) : nullptr;
+        if (!keeper_) return nullptr;
+    }
+    // New pixels: every chunk is made again when next turned.
+    if (e.keeperVersion != image.version() || e.keeperChunks.size() != e.chunks.size()) {
+        for (SDL_Texture* t : e.keeperChunks)
+            if (t) SDL_DestroyTexture(t);
+        e.keeperChunks.assign(e.chunks.size(), nullptr);
+        e.keeperBinary.assign(e.chunks.size(), 0);
+        e.keeperVersion = image.version();
+    }
+    SDL_Texture*& t = e.keeperChunks[chunk];
+    if (t) return t;
+    const Chunk& c = e.chunks[chunk];
+    t = SDL_CreateTexture(keeper_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, c.w, c.h);
+    if (!t) return nullptr;
+    SDL_SetTextureScaleMode(t, SDL_ScaleModeNearest);
+    const Color* pixels = image.pixels().data() + static_cast<size_t>(c.y) * image.width() + c.x;
+    SDL_UpdateTexture(t, nullptr, pixels, image.width() * 4);
+    bool binary = true;
+    for (int y = 0; binary && y < c.h; ++y)
+        for (int x = 0; x < c.w; ++x)
+            if (const unsigned alpha = alphaOf(pixels[static_cast<size_t>(y) * image.width() + x]);
+                alpha != 0 && alpha != 255) {
+                binary = false;
+                break;
+            }
+    e.keeperBinary[chunk] = binary;
+    return t;
+}
+
 void Renderer::releaseEntry(Entry& e) {
+    for (SDL_Texture* t : e.keeperChunks)
+        if (t) SDL_DestroyTexture(t);
+    e.keeperChunks.clear();
     for (auto& c : e.chunks) {
         if (c.tex && c.tex == currentTex_) targetTexture(nullptr);
         if (!c.tex) continue;
@@ -698,7 +783,9 @@ void Renderer::drawImage(const Image& image, IntRect src, const DrawParams& p) {
             std::fabs(p.angle) < 1e6 && std::fmod(p.angle, 360.0) != 0) {
             const TurnKey key{image.id(), image.version(), ix0, iy0, s.w, s.h, static_cast<int>(d.w),
                               static_cast<int>(d.h), p.angle, center.x, center.y, flip};
-            if (key.dw > 0 && key.dh > 0 && drawTurned(key, image, c.tex, s, d, center, mode, a, p.color)) continue;
+            if (key.dw > 0 && key.dh > 0 &&
+                drawTurned(key, e, static_cast<size_t>(&c - e.chunks.data()), image, s, d, center, mode, a, p.color))
+                continue;
         }
         SDL_SetTextureBlendMode(c.tex, mode);
         SDL_SetTextureAlphaMod(c.tex, a);

@@ -30,7 +30,9 @@
 // the picture it turned before, asked of SDL itself once and kept, and is
 // blitted unturned where SDL would have put it. Only the first sight of a
 // piece is drawn plainly, so angles that never come back cost no more than
-// before. The picture is what SDL made, so the pixels are the same (a test
+// before, and it is forgotten unless the next frame draws it again, so they
+// do not crowd out pieces that come back. An image whose pieces mostly come
+// back has them kept from their first sight instead. The picture is what SDL made, so the pixels are the same (a test
 // compares every kind of draw with the path that keeps nothing).
 //
 // Draws that cannot reach the view cost nothing: they are dropped before any
@@ -52,6 +54,7 @@
 
 struct SDL_Renderer;
 struct SDL_Texture;
+struct SDL_Surface;
 struct SDL_Rect;
 struct SDL_FRect;
 struct SDL_FPoint;
@@ -220,6 +223,15 @@ private:
         // A layer's cells (0 x 0: not known) and what each holds.
         int cellW = 0, cellH = 0, cols = 0, rows = 0;
         std::vector<std::uint8_t> cells;
+        // Of the image's turned pieces lately let go: those drawn again
+        // after their first sight and those not (see drawTurned).
+        int turnsBack = 0, turnsGone = 0;
+        // The image's chunks on the keeper (see keepTurned), made when first
+        // turned, whether each chunk's pixels are all opaque or clear, and
+        // the image version they hold.
+        std::vector<SDL_Texture*> keeperChunks;
+        std::vector<std::uint8_t> keeperBinary;
+        std::uint32_t keeperVersion = 0;
     };
     // A rotated piece as SDL's software renderer is handed it: the image
     // (its pixels by id and version), the source rectangle, the whole-pixel
@@ -256,16 +268,23 @@ private:
         int x = 0, y = 0, w = 0, h = 0;
         bool kept = false;   // asked of SDL (the second sight)
         bool plain = false;  // could not be kept: always drawn by SDL
+        bool back = false;   // drawn again after its first sight
         std::uint64_t lastFrame = 0;
     };
     // Draws the piece from its kept picture, keeping it now when it was seen
-    // before; false when it must be drawn plainly by SDL.
-    bool drawTurned(const TurnKey& key, const Image& image, SDL_Texture* tex, const SDL_Rect& s, const SDL_FRect& d,
-                    const SDL_FPoint& center, int mode, std::uint8_t a, Color color);
-    // Asks SDL to turn the piece into the scratch target with nothing blended
-    // in, and keeps what it made, cut to its visible pixels.
-    bool keepTurned(Turned& t, const TurnKey& key, const Image& image, SDL_Texture* tex, const SDL_Rect& s,
+    // before (or at its first sight when the image's pieces mostly come
+    // back); false when it must be drawn plainly by SDL.
+    bool drawTurned(const TurnKey& key, Entry& e, size_t chunk, const Image& image, const SDL_Rect& s,
+                    const SDL_FRect& d, const SDL_FPoint& center, int mode, std::uint8_t a, Color color);
+    // Counts a turned piece of the image as drawn again or let go unseen.
+    void countTurn(std::uint64_t image, bool back);
+    // Asks SDL to turn the piece (the image's chunk) into the scratch with
+    // nothing blended in, and keeps what it made, cut to its visible pixels.
+    bool keepTurned(Turned& t, const TurnKey& key, const Image& image, Entry& e, size_t chunk, const SDL_Rect& s,
                     const SDL_FRect& d, const SDL_FPoint& center);
+    // The image's chunk as a texture of the keeper, made when missing or
+    // when the image's pixels changed; nullptr when SDL cannot make it.
+    SDL_Texture* keeperTexture(const Image& image, Entry& e, size_t chunk);
     void releaseTurned(Turned& t);
     enum Cell : std::uint8_t { EMPTY, OPAQUE, MIXED };
     // Marks the layer's cells under the rectangle as holding `state`, or as
@@ -325,9 +344,10 @@ private:
     double shakeX_ = 0, shakeY_ = 0;
     std::vector<IntRect>* resampled_ = nullptr;
     bool software_ = false;
-    // Rotated pieces seen (see TurnKey), those kept and their pixels; the
-    // scratch target SDL turns them into.
+    // Rotated pieces seen (see TurnKey), those kept and their pixels.
     std::unordered_map<TurnKey, Turned, TurnKeyHash> turned_;
+    // Pieces first seen (not kept) this frame and the frame before.
+    std::vector<TurnKey> firstSightsNow_, firstSightsBefore_;
     size_t turnedPieces_ = 0;
     long long turnedPixels_ = 0;
     std::vector<std::unique_ptr<Slab>> slabs_;
@@ -339,9 +359,13 @@ private:
     };
     std::vector<LayerRun> layerRuns_;
     std::vector<size_t> aboveRuns_, rowRuns_;
-    SDL_Texture* scratch_ = nullptr;
-    int scratchW_ = 0, scratchH_ = 0;
-    std::vector<Color> scratchPixels_;
+    // Pieces are turned by a software renderer of their own (the keeper)
+    // into a scratch surface of MAX_TURN_SIDE pixels a side, whose pixels
+    // are read where they lie: the same turn SDL makes into the view,
+    // without switching the view's renderer to another target and back and
+    // reading its pixels out for every piece kept.
+    SDL_Renderer* keeper_ = nullptr;
+    SDL_Surface* scratch_ = nullptr;
 };
 
 }  // namespace engine

@@ -424,21 +424,27 @@ TEST(ViewTarget, OpaqueAndEmptyCellsOfALayerLandAsTileByTile) {
 }
 
 // Rotated pieces on the software renderer are kept as SDL turned them and
-// blitted from there from their second sight on: every frame must still
-// show what SDL draws turning the piece itself (the direct path keeps
-// nothing). Each case draws a sprite over frames whose angle, frame or
-// pixels change and come back, so first sights, kept pictures and pictures
-// of old pixels all meet the same comparison.
+// blitted from there from their second sight on (from their first when the
+// image's pieces mostly come back): every frame must still show what SDL
+// draws turning the piece itself (the direct path keeps nothing). Each case
+// draws a sprite over frames whose angle, frame or pixels change and come
+// back, so first sights, kept pictures and pictures of old pixels all meet
+// the same comparison. A first sight not drawn again the next frame is
+// forgotten, and one-off angles drawn by the hundred must not keep a piece
+// that comes back from being kept.
 TEST(ViewTarget, RotatedPiecesKeptTurnedLandAsSDLTurnsThem) {
+    constexpr double HIDDEN = std::numeric_limits<double>::quiet_NaN();
     const struct {
         const char* what;
         double x, y;
-        std::vector<double> angles;  // one per frame
+        std::vector<double> angles;  // one per frame (HIDDEN: not drawn)
         double scale = 1, alpha = 1;
         Color tint = colors::WHITE;
         BlendMode blend = BlendMode::NORMAL;
         bool flipX = false, animated = false, repaint = false;
         bool binary = false;  // every pixel opaque or clear (kept by a blended turn)
+        int oneOffs = 0;      // pieces at angles never drawn again, drawn first every frame
+        int kept = -1;        // pieces kept at the end (-1: some)
     } CASES[] = {
         {"plain, angles that come back", 40.5, 30.25, {30, 30, 30, 45, 30, 45, 45}},
         {"negative fractional place", -6.75, -3.5, {12.5, 12.5, 12.5, 200, 12.5}},
@@ -452,12 +458,25 @@ TEST(ViewTarget, RotatedPiecesKeptTurnedLandAsSDLTurnsThem) {
         {"opaque or clear pixels, frames change", -3.25, 100.5, {-20, -20, -20, -20, -20}, 1.25, 1, colors::WHITE,
          BlendMode::NORMAL, false, true, false, true},
         {"whole turns and multiplied: drawn by SDL", 60, 60, {360, 360, 360, -720}, 1, 1, colors::WHITE, BlendMode::MULTIPLY},
+        {"seen, missed a frame, seen again", 44.5, 51.5, {30, HIDDEN, 30, 30, HIDDEN, HIDDEN, 30}, 1, 1, colors::WHITE,
+         BlendMode::NORMAL, false, false, false, false, 0, 1},
+        {"angles that come back, then kept from their first sight", 80.25, 40.5,
+         {10, 10, 20, 20, 30, 30, 40, 40, 50, 50, 60, 60, 70, 70, 80, 80, 90, 90, 110}, 1, 0.8, 0xFFC0FFC0,
+         BlendMode::NORMAL, false, false, false, false, 0, 10},
+        {"a piece that comes back among one-off angles", 60.5, 62.25, {HIDDEN, HIDDEN, HIDDEN, 40, 40, 40}, 1, 1,
+         colors::WHITE, BlendMode::NORMAL, false, false, false, false, 1500, 1},
     };
     for (const auto& c : CASES) {
         TwoPaths paths;
         auto sheet = tileSheet();
         if (c.binary)
             for (auto& px : sheet->pixels()) px = alphaOf(px) < 200 ? px & 0x00FFFFFFu : px | 0xFF000000u;
+        // Drawn before the case's sprite, a new angle every draw.
+        std::vector<std::shared_ptr<Sprite>> oneOffs;
+        for (int i = 0; i < c.oneOffs; ++i) {
+            oneOffs.push_back(paths.add(std::make_shared<Sprite>(20 + i % 100, 30 + i % 50)));
+            oneOffs.back()->loadImage(sheet, true, 8, 8);
+        }
         auto sprite = paths.add(std::make_shared<Sprite>(c.x, c.y));
         sprite->loadImage(sheet, c.animated, 8, 8);
         if (!c.animated) sprite->origin = {5, 3};  // off centre
@@ -467,13 +486,17 @@ TEST(ViewTarget, RotatedPiecesKeptTurnedLandAsSDLTurnsThem) {
         sprite->blend = c.blend;
         sprite->flipX = c.flipX;
         for (size_t f = 0; f < c.angles.size(); ++f) {
-            sprite->angle = c.angles[f];
+            for (size_t i = 0; i < oneOffs.size(); ++i) oneOffs[i]->angle = 0.25 + 0.5 * double(f * oneOffs.size() + i);
+            sprite->visible = !std::isnan(c.angles[f]);
+            sprite->angle = sprite->visible ? c.angles[f] : 0;
             if (c.animated) sprite->setFrame(static_cast<int>(f / 2 % 4));
             if (c.repaint && f == 3) sheet->fillRect(2, 2, 9, 5, 0xC0FF00FF);
             auto [target, direct] = paths.pictures();
             expectSamePixels(*target, *direct, std::string(c.what) + ", frame " + std::to_string(f));
         }
-        if (c.blend != BlendMode::MULTIPLY && c.angles[0] != 360)
+        if (c.kept >= 0)
+            EXPECT_EQ(paths.target.renderer().turnedPieces(), static_cast<size_t>(c.kept)) << c.what;
+        else if (c.blend != BlendMode::MULTIPLY && c.angles[0] != 360)
             EXPECT_GT(paths.target.renderer().turnedPieces(), 0u) << c.what;
         else
             EXPECT_EQ(paths.target.renderer().turnedPieces(), 0u) << c.what;
