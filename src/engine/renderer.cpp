@@ -68,13 +68,13 @@ bool isSoftware(SDL_Renderer* r) {
     return SDL_GetRendererInfo(r, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
 }
 
-// Releases and forgets every entry of `map` last used more than `after`
-// frames before `frame`.
+// Releases (given the key and the entry) and forgets every entry of `map`
+// last used more than `after` frames before `frame`.
 template <class Map, class Release>
 void letGoUnused(Map& map, std::uint64_t frame, std::uint64_t after, Release release) {
     for (auto it = map.begin(); it != map.end();) {
         if (frame - it->second.lastFrame > after) {
-            release(it->second);
+            release(it->first, it->second);
             it = map.erase(it);
         } else {
             ++it;
@@ -353,18 +353,13 @@ void Renderer::endFrame() {
             ++drawCalls_;
         }
     }
-    letGoUnused(cache_, frame_, EVICT_AFTER, [this](Entry& e) { releaseEntry(e); });
+    letGoUnused(cache_, frame_, EVICT_AFTER, [this](std::uint64_t, Entry& e) { releaseEntry(e); });
     if (frame_ % TURN_SWEEP != 0) return;
-    for (auto it = turned_.begin(); it != turned_.end();) {
-        if (frame_ - it->second.lastFrame > TURN_EVICT_AFTER) {
-            // Kept from its first sight and never drawn again: not back.
-            if (!it->second.back) countTurn(it->first.image, false);
-            releaseTurned(it->second);
-            it = turned_.erase(it);
-        } else {
-            ++it;
-        }
-    }
+    letGoUnused(turned_, frame_, TURN_EVICT_AFTER, [this](const TurnKey& key, Turned& t) {
+        // Kept from its first sight and never drawn again: not back.
+        if (!t.back) countTurn(key.image, false);
+        releaseTurned(t);
+    });
     slabs_.erase(std::remove_if(slabs_.begin(), slabs_.end(),
                                 [this](const std::unique_ptr<Slab>& slab) {
                                     if (slab->free.size() != static_cast<size_t>(slab->cols) * slab->rows)
@@ -470,17 +465,10 @@ bool Renderer::keepTurned(Turned& t, const TurnKey& key, const Image& image, Ent
     // SDL's own turn over transparent pixels. With no blending SDL puts the
     // turned picture's every pixel, alpha and colour, as it is, but it
     // turns a mask beside the picture for that (several times the cost). A
-    // piece whose every pixel is opaque or wholly transparent is blended
-    // instead: its opaque pixels land as they are, the others stay empty.
-    bool binary = e.keeperBinary[chunk] != 0;
-    for (int y = key.sy; !e.keeperBinary[chunk] && binary && y < key.sy + key.sh; ++y) {
-        const Color* row = image.pixels().data() + static_cast<size_t>(y) * image.width();
-        for (int x = key.sx; x < key.sx + key.sw; ++x)
-            if (const unsigned alpha = alphaOf(row[x]); alpha != 0 && alpha != 255) {
-                binary = false;
-                break;
-            }
-    }
+    // piece of a chunk whose every pixel is opaque or wholly transparent is
+    // blended instead: its opaque pixels land as they are, the others stay
+    // empty.
+    const bool binary = e.keeperBinary[chunk] != 0;
     const SDL_Rect area{0, 0, w, h};
     SDL_FillRect(scratch_, &area, 0);
     SDL_SetTextureBlendMode(tex, binary ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);

@@ -32,8 +32,9 @@
 // piece is drawn plainly, so angles that never come back cost no more than
 // before, and it is forgotten unless the next frame draws it again, so they
 // do not crowd out pieces that come back. An image whose pieces mostly come
-// back has them kept from their first sight instead. The picture is what SDL made, so the pixels are the same (a test
-// compares every kind of draw with the path that keeps nothing).
+// back has them kept from their first sight instead. The picture is what SDL
+// made, so the pixels are the same (a test compares every kind of draw with
+// the path that keeps nothing).
 //
 // Draws that cannot reach the view cost nothing: they are dropped before any
 // texture is made. An unrotated image stretched from a single pixel row or

@@ -228,7 +228,7 @@ void Sprite::draw(Renderer& renderer, const Camera& camera) {
     p.alpha = alpha_;
     p.color = color;
     p.blend = blend;
-    p.part = drawnPart_;
+    p.part = drawnPart();
     renderer.drawImage(*image_, frameRect(bakedRotations_ > 0 ? bakedRotationFrame() : frame()), p);
 }
 

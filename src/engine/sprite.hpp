@@ -107,9 +107,9 @@ protected:
     std::map<int, std::pair<bool, bool>> facingFlip_;
     std::shared_ptr<Image> framePixels_;
     int bakedRotations_ = 0;
-    // Only this part of the frame is drawn (DrawParams::part), for a picture
-    // known to be clear outside it; empty: the whole frame.
-    IntRect drawnPart_;
+    // The part of the frame that draw shows (DrawParams::part), for a
+    // picture known to be clear outside it; empty: the whole frame.
+    virtual IntRect drawnPart() const { return {}; }
 
 private:
     // The frames updateFramePixels made, by frame index, and what they were

@@ -77,6 +77,27 @@ void TrailArea::prepareFade(double m) {
     }
 }
 
+namespace {
+
+// Fades a row of n pixels, each alpha a to fadedOf(a): a clear pixel stays
+// as it is, one whose alpha fades to 0 becomes 0, any other keeps its colour
+// under the new alpha. Returns the faded alphas or'ed (0: nothing left). A
+// template so that each way of fading is its own loop, which the compiler
+// runs over several pixels at once.
+template <class FadedOf>
+Color fadeRow(Color* row, int n, FadedOf fadedOf) {
+    Color held = 0;
+    for (int i = 0; i < n; ++i) {
+        const Color c = row[i], a = c >> 24, na = fadedOf(a);
+        const Color keep = a == 0 ? 0xFFFFFFFFu : (na == 0 ? 0u : 0x00FFFFFFu);
+        row[i] = (c & keep) | na << 24;
+        held |= na;
+    }
+    return held;
+}
+
+}  // namespace
+
 void TrailArea::fade() {
     if (!image_ || dx1_ <= dx0_ || dy1_ <= dy0_) return;
     // Only the faded part changes on the texture.
@@ -103,24 +124,8 @@ void TrailArea::fade() {
         bool left = false;
         for (int j = cy0; j < cy1; ++j) {
             Color* row = px.data() + static_cast<size_t>(j) * w + cx0;
-            // A clear pixel stays as it is, one whose alpha truncates to 0
-            // becomes 0, any other keeps its colour under the new alpha.
-            Color held = 0;
-            if (fadeByFactor_) {
-                for (int i = 0; i < n; ++i) {
-                    const Color c = row[i], a = c >> 24, na = (a * factor) >> FADE_SHIFT;
-                    const Color keep = a == 0 ? 0xFFFFFFFFu : (na == 0 ? 0u : 0x00FFFFFFu);
-                    row[i] = (c & keep) | na << 24;
-                    held |= na;
-                }
-            } else {
-                for (int i = 0; i < n; ++i) {
-                    const Color c = row[i], a = c >> 24, na = faded_[a];
-                    const Color keep = a == 0 ? 0xFFFFFFFFu : (na == 0 ? 0u : 0x00FFFFFFu);
-                    row[i] = (c & keep) | na << 24;
-                    held |= na;
-                }
-            }
+            const Color held = fadeByFactor_ ? fadeRow(row, n, [factor](Color a) { return (a * factor) >> FADE_SHIFT; })
+                                             : fadeRow(row, n, [this](Color a) { return Color(faded_[a]); });
             if (held == 0) continue;
             int r0 = 0, r1 = n;
             while (alphaOf(row[r0]) == 0) ++r0;
@@ -227,10 +232,11 @@ void TrailArea::update(double elapsed) {
 
 void TrailArea::draw(Renderer& renderer, const Camera& camera) {
     if (dx1_ <= dx0_ || dy1_ <= dy0_) return;  // nothing left on the canvas
-    // Only the rectangle that holds something: the rest is clear.
-    drawnPart_ = {dx0_, dy0_, dx1_ - dx0_, dy1_ - dy0_};
     Sprite::draw(renderer, camera);
 }
+
+// Only the rectangle that holds something: the rest is clear.
+IntRect TrailArea::drawnPart() const { return {dx0_, dy0_, dx1_ - dx0_, dy1_ - dy0_}; }
 
 void TrailArea::onDestroy() {
     members_.clear();

@@ -63,6 +63,7 @@ public:
 
 protected:
     void onDestroy() override;
+    IntRect drawnPart() const override;
 
 private:
     void fade();
